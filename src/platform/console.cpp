@@ -1,0 +1,115 @@
+#include "platform/console.h"
+
+#include <cctype>
+#include <cstdio>
+
+#include "platform/graphics.h"
+
+namespace {
+
+// Console input arrives a line at a time, as Enter hands it over.
+char input_line[1024];
+int input_length = 0;
+int input_position = 0;
+bool input_ended = false;
+
+int peek_input() {
+    if (input_position < input_length) return static_cast<unsigned char>(input_line[input_position]);
+    if (input_ended || display == nullptr) return EOF;
+    input_length = display->read_console_line(input_line, static_cast<int>(sizeof input_line));
+    input_position = 0;
+    if (input_length <= 0) {
+        input_length = 0;
+        input_ended = true;
+        return EOF;
+    }
+    return static_cast<unsigned char>(input_line[0]);
+}
+
+bool is_digit(int c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+void console_reset() {
+    input_length = 0;
+    input_position = 0;
+    input_ended = false;
+}
+
+void console_put_char(char c) {
+    if (!screen.graphics) {
+        std::fputc(c, stdout);
+        return;
+    }
+    const auto next_row = [] {
+        screen.cursor_column = 1;
+        if (screen.cursor_row >= screen.text_rows) {
+            screen_scroll_text();
+            screen.cursor_row = screen.text_rows;
+        } else {
+            ++screen.cursor_row;
+        }
+    };
+    if (c == '\n') {
+        next_row();
+        return;
+    }
+    if (screen.cursor_column > TEXT_COLUMNS) next_row();
+    screen_paint_char(screen.cursor_row, screen.cursor_column, static_cast<unsigned char>(c));
+    ++screen.cursor_column;
+}
+
+void print_text(const char* format, ...) {
+    char text[512];
+    std::va_list values;
+    va_start(values, format);
+    format_text_v(text, static_cast<int>(sizeof text), format, values);
+    va_end(values);
+    for (const char* p = text; *p != '\0'; ++p) console_put_char(*p);
+    if (!screen.graphics) std::fflush(stdout);
+}
+
+std::int16_t read_integer(const char* /*format: always "%d"*/, std::int16_t* address) {
+    int c = peek_input();
+    while (c != EOF && std::isspace(c)) {
+        ++input_position;
+        c = peek_input();
+    }
+    bool negative = false;
+    if (c == '+' || c == '-') {
+        negative = c == '-';
+        ++input_position;
+        c = peek_input();
+    }
+    if (!is_digit(c)) return 0;
+    std::uint16_t value = 0;
+    while (is_digit(c)) {
+        value = static_cast<std::uint16_t>(value * 10u + static_cast<unsigned>(c - '0'));
+        ++input_position;
+        c = peek_input();
+    }
+    if (negative) value = static_cast<std::uint16_t>(0u - value);
+    *address = static_cast<std::int16_t>(value);
+    return 1;
+}
+
+std::int16_t key_waiting() {
+    note_look();
+    if (key_queue.count > 0) return 1;
+    return display != nullptr && display->key_waiting_on_empty_queue() ? 1 : 0;
+}
+
+KeyCode read_key_code() {
+    while (key_queue.count == 0) display->wait_for_key(true);
+    return key_queue_pop();
+}
+
+std::int16_t read_key() {
+    if (key_queue.count == 0 && display != nullptr) display->wait_for_key(false);
+    return static_cast<std::int16_t>(key_queue_pop());
+}
+
+void exit_program(std::int16_t status) {
+    std::fflush(stdout);
+    throw ProgramExit{status};
+}

@@ -1,0 +1,29 @@
+// Graphics services: a 16-colour display with pixels, rectangles and text
+// in 8-pixel character cells. Arguments are 16-bit; text ends with a zero byte.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/screen.h"
+
+// 18: 640x480, 16: 640x350, -1: back to the mode of the start. Nonzero on success.
+std::int16_t set_video_mode(std::int16_t mode);
+
+std::int16_t set_color(std::int16_t c);
+std::int16_t get_color();
+
+// Hot path of the run: one store and a change mark.
+inline void set_pixel(std::int16_t x, std::int16_t y) {
+    if (x < 0 || x >= SCREEN_WIDTH || y < 0 || y >= screen.height || !screen.graphics) return;
+    screen.pixels[y][x] = static_cast<std::uint8_t>(screen.color & 15);
+    screen.dirty = true;
+}
+
+void set_line_style(std::uint16_t mask);
+void draw_rectangle(std::int16_t kind, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2);
+void clear_screen(std::int16_t area);
+void set_text_position(std::int16_t row, std::int16_t column);
+void write_text(const char* text);
+std::int16_t set_text_color(std::int16_t c);
+std::int16_t get_text_color();
+void show_cursor(std::int16_t on);

@@ -1,0 +1,53 @@
+// 16-bit key codes as the PC BIOS reports them: scan code high, character low
+// (0 for function and cursor keys).
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+using KeyCode = std::uint16_t;
+
+constexpr KeyCode KEY_ESC = 0x011B;
+constexpr KeyCode KEY_F1 = 0x3B00;
+constexpr KeyCode KEY_F2 = 0x3C00;
+constexpr KeyCode KEY_F3 = 0x3D00;
+constexpr KeyCode KEY_F4 = 0x3E00;
+constexpr KeyCode KEY_F5 = 0x3F00;
+constexpr KeyCode KEY_F6 = 0x4000;
+constexpr KeyCode KEY_F10 = 0x4400;
+
+// PC scan codes of the keys that have no character of their own.
+enum PcScan : std::uint8_t {
+    SCAN_ESC = 0x01,
+    SCAN_BACKSPACE = 0x0E,
+    SCAN_TAB = 0x0F,
+    SCAN_ENTER = 0x1C,
+    SCAN_SPACE = 0x39,
+    SCAN_F1 = 0x3B,  // F1 to F10 follow in order
+    SCAN_F10 = 0x44,
+    SCAN_HOME = 0x47,
+    SCAN_UP = 0x48,
+    SCAN_PAGE_UP = 0x49,
+    SCAN_LEFT = 0x4B,
+    SCAN_RIGHT = 0x4D,
+    SCAN_END = 0x4F,
+    SCAN_DOWN = 0x50,
+    SCAN_PAGE_DOWN = 0x51,
+    SCAN_INSERT = 0x52,
+    SCAN_DELETE = 0x53,
+    SCAN_F11 = 0x57,
+    SCAN_F12 = 0x58,
+};
+
+enum KeyModifier { MOD_NONE, MOD_SHIFT, MOD_CTRL, MOD_ALT };
+
+// The key word the BIOS gives for a scan code with a modifier; 0 when it gives none.
+KeyCode pc_key_word(std::uint8_t scan, KeyModifier modifier);
+
+// The key word of a printable ASCII character typed on a US keyboard; 0 if none.
+KeyCode key_for_char(char c);
+
+// A key by name: Esc, F1..F12, Enter, Space, Tab, Backspace, Up, Down, Left, Right,
+// Home, End, PgUp, PgDn, Ins, Del (any case), a single printable character, or a
+// hex code 0x1..0xFFFF. Returns 0 when the name means nothing.
+KeyCode key_from_name(std::string_view name);

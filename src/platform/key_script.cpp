@@ -1,0 +1,40 @@
+#include "platform/key_script.h"
+
+#include <algorithm>
+#include <charconv>
+
+bool parse_key_script(std::string_view text, std::vector<ScriptedPress>& presses, std::string& error) {
+    presses.clear();
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find(',', start);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view item = text.substr(start, end - start);
+        const std::size_t colon = item.find(':');
+        if (colon == std::string_view::npos) {
+            error = "'" + std::string(item) + "' is not LOOK:KEY";
+            return false;
+        }
+        const std::string_view look_text = item.substr(0, colon);
+        const std::string_view key_text = item.substr(colon + 1);
+        std::uint64_t look = 0;
+        const auto [ptr, ec] = std::from_chars(look_text.data(), look_text.data() + look_text.size(), look);
+        if (look_text.empty() || ec != std::errc() || ptr != look_text.data() + look_text.size() || look == 0) {
+            error = "'" + std::string(look_text) + "' is not a look number (1 or more)";
+            return false;
+        }
+        const KeyCode code = key_from_name(key_text);
+        if (code == 0) {
+            error = "'" + std::string(key_text) + "' is not a key";
+            return false;
+        }
+        presses.push_back({look, code});
+        start = end + 1;
+        if (end == text.size() - 1) {
+            error = "the script ends with a comma";
+            return false;
+        }
+    }
+    std::stable_sort(presses.begin(), presses.end(), [](const ScriptedPress& a, const ScriptedPress& b) { return a.look < b.look; });
+    return true;
+}

@@ -1,0 +1,79 @@
+#include "platform/pace.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "platform/display.h"
+
+namespace {
+
+constexpr std::uint64_t NEVER = std::numeric_limits<std::uint64_t>::max();
+constexpr auto PAUSE = std::chrono::milliseconds(100);
+// How often the sweep is checked against its schedule, per cycle.
+constexpr int CHECKS_MIN = 16;
+constexpr int CHECKS_MAX = 1024;
+
+int speed = 0;
+Clock::duration slot{};
+Clock::time_point slot_start{};
+bool slot_started = false;
+std::uint64_t cycle_first_look = 0;
+std::uint64_t cycle_cells = 0;
+std::uint64_t check_stride = 1;
+std::uint64_t next_check = NEVER;
+
+}  // namespace
+
+void pace_start(int cycles_per_second) {
+    speed = cycles_per_second;
+    slot = speed > 0 ? std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(1)) / speed : Clock::duration{};
+    slot_started = false;
+    next_check = NEVER;
+}
+
+bool pace_active() { return speed > 0; }
+
+void pace_begin_cycle(int cells) {
+    if (speed <= 0) return;
+    const auto now = Clock::now();
+    if (!slot_started) {
+        slot_start = now;
+        slot_started = true;
+    } else {
+        slot_start += slot;
+        if (now > slot_start + slot) slot_start = now;  // fell behind: don't try to catch up
+        else if (now < slot_start) display->sleep_until(slot_start);
+    }
+    cycle_first_look = look_count;
+    cycle_cells = cells > 0 ? static_cast<std::uint64_t>(cells) : 0;
+    if (cycle_cells == 0) {
+        next_check = NEVER;
+        return;
+    }
+    // About one check every 2 ms of the slot, within bounds.
+    const auto slot_ms = std::chrono::duration_cast<std::chrono::milliseconds>(slot).count();
+    const auto checks = static_cast<std::uint64_t>(std::clamp<long long>(slot_ms / 2, CHECKS_MIN, CHECKS_MAX));
+    check_stride = std::max<std::uint64_t>(1, cycle_cells / checks);
+    next_check = cycle_first_look + check_stride;
+    service_look = std::min(service_look, next_check);
+}
+
+void pace_on_look(std::uint64_t look) {
+    if (look < next_check) return;
+    const std::uint64_t done = look - cycle_first_look;
+    if (done >= cycle_cells) {
+        next_check = NEVER;  // the sweep is over; the next cycle sets it again
+        return;
+    }
+    next_check = look + check_stride;
+    const auto due = slot_start + slot * static_cast<long long>(done) / static_cast<long long>(cycle_cells);
+    if (Clock::now() < due) display->sleep_until(due);
+}
+
+std::uint64_t pace_next_look() { return next_check; }
+
+bool pace_pause() {
+    if (speed <= 0) return false;
+    display->sleep_until(Clock::now() + PAUSE);
+    return true;
+}

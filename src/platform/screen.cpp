@@ -1,0 +1,54 @@
+#include "platform/screen.h"
+
+#include <cstring>
+
+extern const unsigned char font_8x16[256][16];
+extern const unsigned char font_8x14[256][14];
+
+Screen screen;
+
+void screen_enter_graphics(int height) {
+    std::memset(screen.pixels, 0, sizeof screen.pixels);
+    screen.graphics = true;
+    screen.height = height;
+    screen.cell_height = height == 480 ? 16 : 14;
+    screen.text_rows = height / screen.cell_height;
+    screen.color = 15;
+    screen.text_color = 15;
+    screen.line_style = 0xFFFF;
+    screen.cursor_row = 1;
+    screen.cursor_column = 1;
+    screen.cursor_shown = false;
+    screen.dirty = true;
+}
+
+void screen_leave_graphics() {
+    screen.graphics = false;
+    screen.height = 0;
+    screen.dirty = true;
+}
+
+const unsigned char* screen_glyph(unsigned char c) {
+    return screen.cell_height == 16 ? font_8x16[c] : font_8x14[c];
+}
+
+void screen_paint_char(int row, int column, unsigned char c) {
+    if (!screen.graphics || row < 1 || row > screen.text_rows || column < 1 || column > TEXT_COLUMNS) return;
+    const unsigned char* glyph = screen_glyph(c);
+    const auto ink = static_cast<std::uint8_t>(screen.text_color & 15);
+    const int top = (row - 1) * screen.cell_height;
+    const int left = (column - 1) * CELL_WIDTH;
+    for (int r = 0; r < screen.cell_height; ++r) {
+        std::uint8_t* line = &screen.pixels[top + r][left];
+        for (int b = 0; b < CELL_WIDTH; ++b) line[b] = (glyph[r] & (0x80 >> b)) ? ink : 0;
+    }
+    screen.dirty = true;
+}
+
+void screen_scroll_text() {
+    if (!screen.graphics) return;
+    const int h = screen.cell_height;
+    std::memmove(&screen.pixels[0][0], &screen.pixels[h][0], static_cast<std::size_t>(screen.height - h) * SCREEN_WIDTH);
+    std::memset(&screen.pixels[screen.height - h][0], 0, static_cast<std::size_t>(h) * SCREEN_WIDTH);
+    screen.dirty = true;
+}

@@ -1,0 +1,40 @@
+// The in-memory screen that every display shows: colour indices plus the
+// drawing state the graphics services keep. Only the window turns it into RGB.
+#pragma once
+
+#include <cstdint>
+
+constexpr int SCREEN_WIDTH = 640;
+constexpr int SCREEN_MAX_HEIGHT = 480;
+constexpr int TEXT_COLUMNS = 80;
+constexpr int CELL_WIDTH = 8;
+
+struct Screen {
+    std::uint8_t pixels[SCREEN_MAX_HEIGHT][SCREEN_WIDTH];
+    bool graphics;          // false: the mode of the start (text console), nothing to show
+    int height;             // 480 or 350 while graphics is true
+    int cell_height;        // 16 or 14
+    int text_rows;          // 30 or 25
+    std::int16_t color;     // drawing colour
+    std::int16_t text_color;
+    std::uint16_t line_style;
+    int cursor_row;         // 1-based; may stand past the last column after writing
+    int cursor_column;
+    bool cursor_shown;
+    bool dirty;             // changed since the display last showed it
+};
+
+extern Screen screen;
+
+// Puts the screen into a graphics mode of the given height (480 or 350), all colour 0.
+void screen_enter_graphics(int height);
+void screen_leave_graphics();
+
+// Paints one character cell whole: glyph in the text colour, the rest colour 0.
+void screen_paint_char(int row, int column, unsigned char c);
+
+// Moves every pixel up one text row and clears the last one (console scrolling).
+void screen_scroll_text();
+
+// The glyph rows of character c in the face of the current mode.
+const unsigned char* screen_glyph(unsigned char c);

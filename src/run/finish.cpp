@@ -1,0 +1,48 @@
+#include "run/finish.h"
+
+#include "platform/console.h"
+#include "platform/graphics.h"
+#include "platform/pace.h"
+#include "run/shared_state.h"
+
+namespace {
+
+// Volatile so that the count is really made, as the pause of the original was.
+volatile std::int32_t pause_counter = 0;
+
+void colour_cycling_pass() {
+    for (std::int16_t y = 0; y < grid_size; ++y) {
+        for (std::int16_t x = 0; x < grid_size; ++x) {
+            const std::int16_t v = next_grid[x][y];
+            draw_cell(v, x, y);
+            next_grid[x][y] = static_cast<std::int16_t>((v + 1) % 16);
+        }
+    }
+}
+
+}  // namespace
+
+void finish_run() {
+    set_text_position(2, 5);
+    set_text_color(9);
+    format_text(text_line, "%s", "Finished; Colors (not cell states) will cycle; press any key to exit");
+    write_text(text_line);
+    if (key_waiting() != 0) read_key();
+    for (;;) {
+        if (key_waiting() != 0) shut_down();
+        colour_cycling_pass();
+        if (!pace_pause()) {
+            pause_counter = 0;
+            while (pause_counter != PAUSE_COUNT) pause_counter = pause_counter + 1;
+        }
+    }
+}
+
+void shut_down() {
+    read_key();
+    save_final_screen();
+    clear_screen(0);
+    show_cursor(1);
+    set_video_mode(-1);
+    throw ProgramExit{0};
+}

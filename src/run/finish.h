@@ -1,0 +1,12 @@
+// The end of the run.
+#pragma once
+
+#include <cstdint>
+
+constexpr std::int32_t PAUSE_COUNT = 1000000;
+
+// The finishing line, then the colours cycle until a key press; ends in shut_down.
+[[noreturn]] void finish_run();
+
+// Takes the waiting key press, clears the screen, gives the display back, ends.
+[[noreturn]] void shut_down();

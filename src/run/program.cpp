@@ -1,0 +1,50 @@
+#include "run/program.h"
+
+#include <cstdio>
+#include <span>
+
+#include "platform/console.h"
+#include "platform/graphics.h"
+#include "platform/headless_display.h"
+#include "run/entry.h"
+#include "run/options.h"
+#include "run/shared_state.h"
+
+int vorlix_main(int argc, const char* const* argv, WindowFactory make_window) {
+    Options options;
+    std::string error;
+    std::vector<ScriptedPress> presses;
+    if (!parse_options(argc, argv, options, error) ||
+        (options.video == Video::headless && !parse_key_script(options.platform.keys, presses, error))) {
+        if (error.starts_with("'")) error = "bad --keys script: " + error;
+        std::fprintf(stderr, "vorlix: %s\nTry 'vorlix --help' for more information.\n", error.c_str());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(USAGE, stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("vorlix %s\n", VORLIX_VERSION);
+        return 0;
+    }
+
+    std::unique_ptr<Display> d;
+    if (options.video == Video::headless) d = make_headless_display(options.platform, std::move(presses));
+    else if (make_window != nullptr) d = make_window(options.platform);
+
+    reset_shared_state();
+    random_state = 1;
+    console_reset();
+    platform_start(options.platform, d.get());
+    int status = 0;
+    try {
+        program_entry(options.positional);
+    } catch (const ProgramExit& end) {
+        status = end.status;
+    }
+    std::fflush(stdout);
+    if (screen.graphics) set_video_mode(-1);
+    platform_stop();
+    return status;
+}

@@ -1,0 +1,33 @@
+#include "run/shared_state.h"
+
+#include <cstring>
+
+#include "platform/graphics.h"
+
+StateGrid current_grid;
+StateGrid next_grid;
+
+std::int16_t num_states = 0;
+std::int16_t num_cycles = 0;
+std::int16_t grid_size = 0;
+std::int16_t y_offset = 0;
+std::int16_t cycle_count = 0;
+std::int16_t matrix_on = 0;
+std::int16_t matrix_cycle = 0;
+KeyCode last_key = 0;
+
+char text_line[80];
+
+void draw_cell(std::int16_t state, std::int16_t x, std::int16_t y) {
+    set_color(static_cast<std::int16_t>((3 * static_cast<int>(state)) & 15));
+    set_pixel(static_cast<std::int16_t>(GRID_LEFT + x), static_cast<std::int16_t>(GRID_TOP + y_offset + y));
+}
+
+void reset_shared_state() {
+    std::memset(current_grid, 0, sizeof current_grid);
+    std::memset(next_grid, 0, sizeof next_grid);
+    num_states = num_cycles = grid_size = y_offset = 0;
+    cycle_count = matrix_on = matrix_cycle = 0;
+    last_key = 0;
+    std::memset(text_line, 0, sizeof text_line);
+}

@@ -1,0 +1,40 @@
+// The state the whole program shares, static for the run; nothing is allocated.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/key_codes.h"
+
+constexpr std::int16_t MAX_GRID = 200;
+constexpr std::int16_t GRID_LEFT = 350;  // screen position of cell (0, 0) before y_offset
+constexpr std::int16_t GRID_TOP = 40;
+
+// Cell states indexed [x][y], x the column and y the row.
+using StateGrid = std::int16_t[MAX_GRID][MAX_GRID];
+
+extern StateGrid current_grid;
+extern StateGrid next_grid;
+
+extern std::int16_t num_states;
+extern std::int16_t num_cycles;
+extern std::int16_t grid_size;
+extern std::int16_t y_offset;      // 80 in the 480-line mode, 0 in the 350-line one
+extern std::int16_t cycle_count;
+extern std::int16_t matrix_on;
+extern std::int16_t matrix_cycle;
+extern KeyCode last_key;
+
+// Every positioned line of text is formatted here first.
+extern char text_line[80];
+
+// value mod num_states. A num_states of 0 acts as 1, so every state is 0.
+inline std::int16_t state_remainder(int value) {
+    const int n = num_states == 0 ? 1 : num_states;
+    return static_cast<std::int16_t>(value % n);
+}
+
+// Colour (3 x state) mod 16, taken from the exact product so it is always 0 to 15.
+void draw_cell(std::int16_t state, std::int16_t x, std::int16_t y);
+
+// Back to the state of program start (for a new run in the same process).
+void reset_shared_state();
