@@ -1,0 +1,1 @@
+vorlix_test(foundation_tests foundation/smoke_test.cpp)

@@ -1,0 +1,11 @@
+// Golden screens: indexed PNGs in tests/golden, compared index for index.
+#pragma once
+
+#include <string>
+
+#include "platform/png_image.h"
+
+// Fails (and writes NAME-ACTUAL.png beside the reference) unless the image
+// equals tests/golden/NAME.png exactly. A missing reference is written and fails,
+// for a person to look at and commit.
+void expect_golden(const IndexedImage& actual, const std::string& name);

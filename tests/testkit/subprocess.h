@@ -1,0 +1,19 @@
+// Runs a program with given standard input, capturing its output.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct ProcessResult {
+    int status = -1;        // exit status, or 128 + signal
+    bool timed_out = false;  // killed after the time limit
+    std::string out;
+    std::string err;
+};
+
+// argv[0] is the program's path. extra_env: "NAME=value" entries added to the environment.
+ProcessResult run_process(const std::vector<std::string>& argv, const std::string& input = "", int timeout_ms = 60000,
+                          const std::vector<std::string>& extra_env = {});
+
+// The built vorlix binary with these arguments.
+ProcessResult run_vorlix(const std::vector<std::string>& args, const std::string& input = "", int timeout_ms = 60000);
