@@ -24,8 +24,8 @@ void run_cycles() {
         // 16-bit count as the original kept it; it only ever reaches num_cycles.
         ++cycle_count;
         if (cycle_count >= num_cycles) break;
-        write_status_lines();
         pace_begin_cycle(grid_size > 0 ? grid_size * grid_size : 0);
+        write_status_lines();
         if (sweep_grid()) shut_down();
         copy_back();
     }
