@@ -1,0 +1,1 @@
+vorlix_test(window_controls_tests window/window_controls_test.cpp)
