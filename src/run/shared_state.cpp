@@ -18,7 +18,10 @@ KeyCode last_key = 0;
 
 char text_line[80];
 
+std::uint32_t draw_cell_calls = 0;
+
 void draw_cell(std::int16_t state, std::int16_t x, std::int16_t y) {
+    ++draw_cell_calls;
     set_color(static_cast<std::int16_t>((3 * static_cast<int>(state)) & 15));
     set_pixel(static_cast<std::int16_t>(GRID_LEFT + x), static_cast<std::int16_t>(GRID_TOP + y_offset + y));
 }
@@ -29,5 +32,6 @@ void reset_shared_state() {
     num_states = num_cycles = grid_size = y_offset = 0;
     cycle_count = matrix_on = matrix_cycle = 0;
     last_key = 0;
+    draw_cell_calls = 0;
     std::memset(text_line, 0, sizeof text_line);
 }

@@ -36,5 +36,9 @@ inline std::int16_t state_remainder(int value) {
 // Colour (3 x state) mod 16, taken from the exact product so it is always 0 to 15.
 void draw_cell(std::int16_t state, std::int16_t x, std::int16_t y);
 
+// Calls of draw_cell since the reset: a cell drawn twice in one colour looks
+// the same on the screen, so tests count the calls here.
+extern std::uint32_t draw_cell_calls;
+
 // Back to the state of program start (for a new run in the same process).
 void reset_shared_state();
