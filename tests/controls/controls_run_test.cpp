@@ -457,6 +457,19 @@ TEST(ControlsQuit, MidSweepLeavesTheRestOfThePictureOld) {
     }
 }
 
+// In the F3 cycle F10 draws the frame before it ends the run, Esc does not;
+// neither is followed by the copy-back's block.
+TEST(ControlsQuit, OnlyF10RedrawsTheFrameAndNeitherWritesTheBlock) {
+    const Course course(8, SIDE, 1);
+    const Fields advanced = fields_where(course, 1, [&](int x, int y) { return course.advanced_in(1, x, y); });
+    const HeadlessRun esc = run({.presses = {"1:F3", at(1, CELLS - 1, "Esc")}});
+    EXPECT_GT(frame_faults(esc.screen, 80), 0);
+    expect_fields(esc.screen, advanced);
+    const HeadlessRun f10 = run({.presses = {"1:F3", at(1, CELLS - 1, "F10")}});
+    EXPECT_EQ(frame_faults(f10.screen, 80), 0);
+    expect_fields(f10.screen, advanced);
+}
+
 // ---------------------------------------------------------------- whole screens
 
 TEST(ControlsGolden, HelpAndMatrixOnAHundredGrid) {
