@@ -1,0 +1,77 @@
+// A short paced run in a real window, to its finish: the finishing line, the
+// colours cycling whole passes at a time, and a key press that closes it all.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "testkit/headless_run.h"
+#include "testkit/screen_text.h"
+#include "testkit/xvfb.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int SIZE = 40;
+const std::string FINISHING_LINE = "Finished; Colors (not cell states) will cycle; press any key to exit";
+
+IndexedImage capture_until(WindowProgram& p, const std::function<bool(const IndexedImage&)>& ok,
+                           std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    IndexedImage s = p.capture();
+    while (!ok(s) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(50ms);
+        s = p.capture();
+    }
+    return s;
+}
+
+// The number of passes, modulo 16, by which picture a is ahead of picture b:
+// every cell three colours on per pass. -1 when no single shift explains a.
+int passes_ahead(const IndexedImage& a, const IndexedImage& b) {
+    for (int k = 0; k < 16; ++k) {
+        bool all = true;
+        for (int y = 0; y < SIZE && all; ++y)
+            for (int x = 0; x < SIZE && all; ++x)
+                all = pixel(a, 350 + x, 120 + y) == (pixel(b, 350 + x, 120 + y) + 3 * k) % 16;
+        if (all) return k;
+    }
+    return -1;
+}
+
+TEST(WindowRun, PacedRunFinishesCyclesTheColoursAndClosesOnAKey) {
+    if (!window_tests_possible()) GTEST_SKIP() << "Xvfb, xdotool or ImageMagick missing";
+    // The final picture, computed without a window.
+    const HeadlessRun reference = run_headless({"8", "20", std::to_string(SIZE)});
+    ASSERT_EQ(reference.screen.height, 480);
+
+    Xvfb x;
+    ASSERT_TRUE(x.ok());
+    WindowProgram program(x, {"--speed=30", "8", "20", std::to_string(SIZE)});
+    ASSERT_FALSE(program.wait_for_window().empty()) << program.stderr_text();
+
+    const IndexedImage first = capture_until(
+        program, [](const IndexedImage& s) { return text_at(s, 2, 5, 68) == FINISHING_LINE; }, 30s);
+    ASSERT_EQ(text_at(first, 2, 5, 68), FINISHING_LINE) << "19 sweeps at 30 a second should be done";
+    EXPECT_EQ(ink_at(first, 2, 5), 9);
+    EXPECT_EQ(row_text(first, 1), "The Vorlix Automaton (Lumenal, Aug 89): states=8, cycles=20, size=40");
+    EXPECT_EQ(text_at(first, 20, 45, 18), "20 cycles finished");
+    EXPECT_EQ(row_text(first, 25), row_text(reference.screen, 25));
+    EXPECT_GE(passes_ahead(first, reference.screen), 0) << "the window shows the headless run's final picture, cycled";
+
+    // About ten passes a second: a later capture shows the picture some passes on.
+    const IndexedImage later = capture_until(
+        program, [&](const IndexedImage& s) { return passes_ahead(s, first) > 0; }, 10s);
+    EXPECT_GT(passes_ahead(later, first), 0) << "the colours should cycle";
+    EXPECT_EQ(text_at(later, 2, 5, 68), FINISHING_LINE);
+
+    program.key("space");
+    EXPECT_EQ(program.wait_exit(15000), 0) << program.stderr_text();
+    EXPECT_EQ(x.tool({"xdotool", "search", "--name", "^Vorlix$"}), "") << "the window should be gone";
+    EXPECT_EQ(program.stderr_text(), "");
+}
+
+}  // namespace
