@@ -1,0 +1,140 @@
+// The built program's command line: options, usage errors, positional words,
+// and the end without a display mode.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "testkit/headless_run.h"
+#include "testkit/screen_text.h"
+#include "testkit/subprocess.h"
+
+namespace {
+
+std::string temp_png(const std::string& what) {
+    return (std::filesystem::temp_directory_path() / ("vorlix-" + what + "-" + std::to_string(::getpid()) + ".png"))
+        .string();
+}
+
+std::string title(int states, int cycles, int size) {
+    return "The Vorlix Automaton (Lumenal, Aug 89): states=" + std::to_string(states) +
+           ", cycles=" + std::to_string(cycles) + ", size=" + std::to_string(size);
+}
+
+}  // namespace
+
+TEST(Options, HelpAndVersionPrintAndExitZero) {
+    const ProcessResult help = run_vorlix({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("Usage: vorlix [OPTION]... [STATES CYCLES SIZE]\n", 0), 0u) << help.out;
+    for (const char* option : {"--video=", "--adapter=", "--speed=", "--scale=", "--fullscreen", "--keys=", "--screenshot="})
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    EXPECT_EQ(help.err, "");
+
+    const ProcessResult version = run_vorlix({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, std::string("vorlix ") + VORLIX_VERSION + "\n");
+    EXPECT_EQ(version.err, "");
+
+    // They win over the run: no display, no dialogue, wherever they stand.
+    const std::string shot = temp_png("help");
+    const ProcessResult late = run_vorlix({"--video=headless", "--screenshot=" + shot, "8", "1", "10", "--help"});
+    EXPECT_EQ(late.status, 0);
+    EXPECT_EQ(late.out, help.out);
+    EXPECT_FALSE(std::filesystem::exists(shot));
+}
+
+TEST(Options, UsageErrorsNameTheWordAndExitTwoBeforeAnyDisplay) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* named;  // the line must name this
+    };
+    const Case cases[] = {
+        {{"--video=headless", "--frobnicate"}, "--frobnicate"},
+        {{"--video=headless", "--speed=0"}, "--speed"},
+        {{"--video=headless", "--speed=abc"}, "abc"},
+        {{"--video=headless", "--speed=10001"}, "--speed"},
+        {{"--video=headless", "--speed"}, "--speed"},
+        {{"--video=headless", "--scale=0"}, "--scale"},
+        {{"--video=headless", "--scale=x2"}, "--scale"},
+        {{"--video=foo"}, "--video"},
+        {{"--video=headless", "--adapter=cga"}, "--adapter"},
+        {{"--video=headless", "--help=yes"}, "--help"},
+        {{"--video=headless", "--fullscreen=1"}, "--fullscreen"},
+        {{"--video=headless", "--screenshot="}, "--screenshot"},
+        {{"--video=headless", "--keys=1:Nokey"}, "Nokey"},
+        {{"--video=headless", "--keys=0:Esc"}, "--keys"},
+        {{"--video=headless", "--keys=Esc"}, "--keys"},
+        {{"--keys=1:Esc"}, "--keys"},  // scripted keys need the headless display
+        {{"--video=window", "--keys=1:Esc"}, "--keys"},
+    };
+    for (const auto& c : cases) {
+        std::string line;
+        for (const auto& a : c.args) line += a + " ";
+        SCOPED_TRACE(line);
+        const std::string shot = temp_png("usage");
+        std::vector<std::string> args = c.args;
+        for (const char* w : {"8", "1", "10"}) args.push_back(w);
+        args.push_back("--screenshot=" + shot);
+        if (std::string(c.named) == "--screenshot") args.pop_back();
+        const ProcessResult r = run_vorlix(args, "8\n1\n10\n");
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "") << "nothing of a run";
+        EXPECT_FALSE(std::filesystem::exists(shot)) << "a run took place";
+        std::filesystem::remove(shot);
+        const auto newline = r.err.find('\n');
+        ASSERT_NE(newline, std::string::npos) << r.err;
+        const std::string first = r.err.substr(0, newline);
+        EXPECT_NE(first.find(c.named), std::string::npos) << first;
+        EXPECT_EQ(r.err.substr(newline + 1), "Try 'vorlix --help' for more information.\n");
+    }
+}
+
+TEST(Options, NoDisplayModeGivesTheMessageAndStatus1) {
+    const std::vector<std::vector<std::string>> arg_lists = {
+        {"--video=headless", "--adapter=none", "8", "10", "10"},
+        {"--video=headless", "--adapter=none"},  // the command line is not looked at, no dialogue either
+        {"--adapter=none"},                      // the window display too opens nothing
+    };
+    for (auto args : arg_lists) {
+        const std::string shot = temp_png("none");
+        args.push_back("--screenshot=" + shot);
+        const ProcessResult r = run_vorlix(args, "8\n10\n10\n");
+        EXPECT_EQ(r.status, 1) << args[0];
+        EXPECT_EQ(r.out, "Program requires EGA or VGA 16 color display\n");
+        EXPECT_EQ(r.err, "");
+        EXPECT_FALSE(std::filesystem::exists(shot));
+        std::filesystem::remove(shot);
+    }
+}
+
+TEST(PositionalWords, ANegativeNumberIsAWordNotAnOption) {
+    const HeadlessRun run = run_headless({"8", "1", "-5"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(row_text(run.screen, 1), title(8, 1, -5));
+    const HeadlessRun states = run_headless({"-5", "1", "10"});
+    EXPECT_EQ(row_text(states.screen, 1), title(-5, 1, 10));
+}
+
+TEST(PositionalWords, OnlyTheFirstThreeCountAndOptionsMayStandBetween) {
+    struct Case {
+        std::vector<std::string> words;
+        std::string title;
+        int height;
+    };
+    const Case cases[] = {
+        {{"8", "1", "10", "99", "junk"}, title(8, 1, 10), 480},
+        {{"8", "--adapter=ega", "1", "10"}, title(8, 1, 10), 350},
+        {{"8"}, title(9, 1, 12), 480},  // fewer than three: the dialogue decides
+        {{"8", "1"}, title(9, 1, 12), 480},
+    };
+    for (const auto& c : cases) {
+        const HeadlessRun run = run_headless(c.words, "9\n1\n12\n");
+        EXPECT_EQ(run.status, 0);
+        ASSERT_EQ(run.screen.height, c.height);
+        EXPECT_EQ(row_text(run.screen, 1), c.title);
+    }
+}

@@ -1,0 +1,74 @@
+// A clean program state on the headless display, for tests that call the
+// services and the procedures of the run directly instead of the whole program.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/display.h"
+#include "platform/headless_display.h"
+#include "platform/png_image.h"
+#include "platform/screen.h"
+#include "run/shared_state.h"
+
+class FreshPlatform {
+public:
+    explicit FreshPlatform(Adapter adapter = Adapter::vga, std::vector<ScriptedPress> presses = {},
+                           const std::string& input = "") {
+        input_ = std::tmpfile();
+        std::fwrite(input.data(), 1, input.size(), input_);
+        std::rewind(input_);
+        PlatformConfig config;
+        config.adapter = adapter;
+        config.input = input_;
+        display_ = make_headless_display(config, std::move(presses));
+        reset_shared_state();
+        random_state = 1;
+        console_reset();
+        platform_start(config, display_.get());
+    }
+    ~FreshPlatform() {
+        platform_stop();
+        std::fclose(input_);
+    }
+    FreshPlatform(const FreshPlatform&) = delete;
+    FreshPlatform& operator=(const FreshPlatform&) = delete;
+
+    Display& headless() { return *display_; }
+
+private:
+    std::FILE* input_ = nullptr;
+    std::unique_ptr<Display> display_;
+};
+
+// Passes everything to another display, and keeps the screen as it stood each
+// time the console asked for a line: what the user saw while typing.
+class SnapshotDisplay final : public Display {
+public:
+    explicit SnapshotDisplay(Display& inner) : inner_(inner) {}
+
+    struct Snapshot {
+        IndexedImage image;
+        int cursor_row = 0;
+        int cursor_column = 0;
+    };
+    std::vector<Snapshot> waits;
+
+    bool open_mode(int height) override { return inner_.open_mode(height); }
+    void close_mode() override { inner_.close_mode(); }
+    void service() override { inner_.service(); }
+    std::uint64_t next_service_look() const override { return inner_.next_service_look(); }
+    void wait_for_key(bool taking_code) override { inner_.wait_for_key(taking_code); }
+    bool key_waiting_on_empty_queue() override { return inner_.key_waiting_on_empty_queue(); }
+    int read_console_line(char* buffer, int capacity) override {
+        waits.push_back({screen.graphics ? screen_image() : IndexedImage{}, screen.cursor_row, screen.cursor_column});
+        return inner_.read_console_line(buffer, capacity);
+    }
+    void sleep_until(Clock::time_point when) override { inner_.sleep_until(when); }
+
+private:
+    Display& inner_;
+};
