@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/console.h"
 #include "platform/graphics.h"
@@ -116,6 +117,14 @@ private:
         SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             std::fprintf(stderr, "vorlix: no window: %s\n", SDL_GetError());
+            return false;
+        }
+        // Without a display server SDL falls back to its offscreen driver: a
+        // window nobody sees, and a run waiting for keys nobody can press.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (driver != nullptr && std::strcmp(driver, "offscreen") == 0 && SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
+            std::fprintf(stderr, "vorlix: no window: no display server\n");
+            SDL_Quit();
             return false;
         }
         sdl_started_ = true;

@@ -80,7 +80,7 @@ TEST(Options, UsageErrorsNameTheWordAndExitTwoBeforeAnyDisplay) {
         for (const char* w : {"8", "1", "10"}) args.push_back(w);
         args.push_back("--screenshot=" + shot);
         if (std::string(c.named) == "--screenshot") args.pop_back();
-        const ProcessResult r = run_vorlix(args, "8\n1\n10\n");
+        const ProcessResult r = run_vorlix(args, "8\n1\n10\n", 20000);
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.out, "") << "nothing of a run";
         EXPECT_FALSE(std::filesystem::exists(shot)) << "a run took place";
@@ -109,6 +109,16 @@ TEST(Options, NoDisplayModeGivesTheMessageAndStatus1) {
         EXPECT_FALSE(std::filesystem::exists(shot));
         std::filesystem::remove(shot);
     }
+}
+
+TEST(Options, AWindowWithoutADisplayServerIsNoDisplayMode) {
+    // With no display server to show it, a window nobody sees would wait for keys for ever.
+    const ProcessResult r = run_process({"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u",
+                                         "SDL_VIDEODRIVER", VORLIX_BINARY, "--video=window", "8", "1", "10"},
+                                        "", 20000);
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "Program requires EGA or VGA 16 color display\n");
 }
 
 TEST(PositionalWords, ANegativeNumberIsAWordNotAnOption) {

@@ -197,6 +197,7 @@ TEST(CommandLine, ThreeWordsOrMoreSetTheParametersWithoutADialogue) {
         {{"8", "1", "-5"}, 8, 1, -5},
         {{"abc", "1x", " \t7", "99", "junk"}, 0, 1, 7},
         {{"70000", "-70000", "+3"}, 4464, -4464, 3},
+        {{"-8", "1", "300"}, -8, 1, 200},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.words[0] << ' ' << c.words[1] << ' ' << c.words[2]);

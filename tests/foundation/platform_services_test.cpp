@@ -3,6 +3,7 @@
 // headless key script.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -306,6 +307,28 @@ TEST(KeyScript, ParsesPressesInTheOrderOfTheirLooks) {
             EXPECT_EQ(presses[i].code, g.presses[i].second) << g.text << " press " << i;
         }
     }
+    // Many presses on two looks keep, on each look, the order they were given in.
+    std::string many;
+    std::vector<ScriptedPress> wanted_first, wanted_later;
+    for (int i = 0; i < 40; ++i) {
+        const std::uint64_t look = i % 3 == 0 ? 1 : 7;
+        const auto code = static_cast<KeyCode>(0x100 + i);
+        char item[32];
+        std::snprintf(item, sizeof item, "%s%d:0x%X", i == 0 ? "" : ",", static_cast<int>(look), code);
+        many += item;
+        (look == 1 ? wanted_first : wanted_later).push_back({look, code});
+    }
+    std::vector<ScriptedPress> wanted = wanted_first;
+    wanted.insert(wanted.end(), wanted_later.begin(), wanted_later.end());
+    std::vector<ScriptedPress> presses;
+    std::string error;
+    ASSERT_TRUE(parse_key_script(many, presses, error)) << error;
+    ASSERT_EQ(presses.size(), wanted.size());
+    for (std::size_t i = 0; i < presses.size(); ++i) {
+        EXPECT_EQ(presses[i].look, wanted[i].look) << "press " << i;
+        EXPECT_EQ(presses[i].code, wanted[i].code) << "press " << i;
+    }
+
     const char* bads[] = {"Esc",    "0:Esc", "x:Esc",  "-1:Esc",    "1:",   "1:Escape", "1:Esc,",
                           ",1:Esc", "1:Esc,,2:F1", "99999999999999999999999:Esc", ":Esc", "1:0x0", "1 :Esc"};
     for (const char* bad : bads) {
