@@ -94,7 +94,11 @@ std::int16_t read_integer(const char* /*format: always "%d"*/, std::int16_t* add
 }
 
 std::int16_t key_waiting() {
-    note_look();
+    // Off the sweep's hot path (the finish calls it once a pass), so the display
+    // runs at every call: serviced every 64 looks, an unpaced window would show
+    // one pass in 64, a whole number of colour cycles, and the colours stand still.
+    ++look_count;
+    look_service();
     if (key_queue.count > 0) return 1;
     return display != nullptr && display->key_waiting_on_empty_queue() ? 1 : 0;
 }

@@ -42,15 +42,19 @@ int passes_ahead(const IndexedImage& a, const IndexedImage& b) {
     return -1;
 }
 
-TEST(WindowRun, PacedRunFinishesCyclesTheColoursAndClosesOnAKey) {
+class WindowRun : public ::testing::TestWithParam<const char*> {};
+
+// Paced, and unpaced, where the pause between passes is a plain count.
+TEST_P(WindowRun, FinishesCyclesTheColoursAndClosesOnAKey) {
     if (!window_tests_possible()) GTEST_SKIP() << "Xvfb, xdotool or ImageMagick missing";
+    const std::string speed = GetParam();
     // The final picture, computed without a window.
     const HeadlessRun reference = run_headless({"8", "20", std::to_string(SIZE)});
     ASSERT_EQ(reference.screen.height, 480);
 
     Xvfb x;
     ASSERT_TRUE(x.ok());
-    WindowProgram program(x, {"--speed=30", "8", "20", std::to_string(SIZE)});
+    WindowProgram program(x, {"--speed=" + speed, "8", "20", std::to_string(SIZE)});
     ASSERT_FALSE(program.wait_for_window().empty()) << program.stderr_text();
 
     const IndexedImage first = capture_until(
@@ -62,7 +66,7 @@ TEST(WindowRun, PacedRunFinishesCyclesTheColoursAndClosesOnAKey) {
     EXPECT_EQ(row_text(first, 25), row_text(reference.screen, 25));
     EXPECT_GE(passes_ahead(first, reference.screen), 0) << "the window shows the headless run's final picture, cycled";
 
-    // About ten passes a second: a later capture shows the picture some passes on.
+    // A later capture shows the picture some passes on (about ten a second when paced).
     const IndexedImage later = capture_until(
         program, [&](const IndexedImage& s) { return passes_ahead(s, first) > 0; }, 10s);
     EXPECT_GT(passes_ahead(later, first), 0) << "the colours should cycle";
@@ -73,5 +77,7 @@ TEST(WindowRun, PacedRunFinishesCyclesTheColoursAndClosesOnAKey) {
     EXPECT_EQ(x.tool({"xdotool", "search", "--name", "^Vorlix$"}), "") << "the window should be gone";
     EXPECT_EQ(program.stderr_text(), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Speeds, WindowRun, ::testing::Values("30", "max"));
 
 }  // namespace
