@@ -19,6 +19,7 @@ inline void advance(std::int16_t neighbour, std::int16_t target, std::int16_t x,
 
 bool sweep_grid() {
     const std::int16_t n = grid_size;
+    const int modulus = state_modulus();  // num_states never changes during a run
     for (std::int16_t y = 0; y < n; ++y) {
         const std::int16_t up = y == 0 ? n - 1 : y - 1;
         const std::int16_t down = y == n - 1 ? 0 : y + 1;
@@ -26,7 +27,7 @@ bool sweep_grid() {
             if (check_keyboard()) return true;
             const std::int16_t left = x == 0 ? n - 1 : x - 1;
             const std::int16_t right = x == n - 1 ? 0 : x + 1;
-            const std::int16_t target = state_remainder(current_grid[x][y] + 1);
+            const std::int16_t target = remainder_by(current_grid[x][y] + 1, modulus);
             // All four tests run, each match writing and drawing again, as the original did.
             advance(current_grid[x][up], target, x, y);
             advance(current_grid[left][y], target, x, y);

@@ -57,7 +57,7 @@ void look_service();
 
 // Every look at the keyboard passes here; almost always just a compare.
 inline void note_look() {
-    if (++look_count >= service_look) look_service();
+    if (++look_count >= service_look) [[unlikely]] look_service();
 }
 
 // Installs a display for the run and resets the platform's state.

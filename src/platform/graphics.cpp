@@ -35,8 +35,6 @@ std::int16_t set_video_mode(std::int16_t mode) {
     return 1;
 }
 
-std::int16_t set_color(std::int16_t c) { return std::exchange(screen.color, c); }
-std::int16_t get_color() { return screen.color; }
 void set_line_style(std::uint16_t mask) { screen.line_style = mask; }
 
 void draw_rectangle(std::int16_t kind, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {

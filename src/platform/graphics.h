@@ -9,12 +9,19 @@
 // 18: 640x480, 16: 640x350, -1: back to the mode of the start. Nonzero on success.
 std::int16_t set_video_mode(std::int16_t mode);
 
-std::int16_t set_color(std::int16_t c);
-std::int16_t get_color();
+// Inline with set_pixel: every cell the sweep writes is drawn through both.
+inline std::int16_t set_color(std::int16_t c) {
+    const std::int16_t previous = screen.color;
+    screen.color = c;
+    return previous;
+}
+inline std::int16_t get_color() { return screen.color; }
 
-// Hot path of the run: one store and a change mark.
+// Hot path of the run: one store and a change mark. Outside the graphics
+// modes the height is 0, so the row test stops every pixel there.
 inline void set_pixel(std::int16_t x, std::int16_t y) {
-    if (x < 0 || x >= SCREEN_WIDTH || y < 0 || y >= screen.height || !screen.graphics) return;
+    if (static_cast<unsigned>(x) >= SCREEN_WIDTH || static_cast<unsigned>(y) >= static_cast<unsigned>(screen.height))
+        [[unlikely]] return;
     screen.pixels[y][x] = static_cast<std::uint8_t>(screen.color & 15);
     screen.dirty = true;
 }

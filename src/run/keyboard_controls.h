@@ -11,6 +11,6 @@ bool act_on_key();
 // True when the run is to end (Esc or F10, left waiting for the shut-down).
 inline bool check_keyboard() {
     last_key = poll_key();
-    if (last_key == 0) return false;
+    if (last_key == 0) [[likely]] return false;
     return act_on_key();
 }

@@ -20,12 +20,6 @@ char text_line[80];
 
 std::uint32_t draw_cell_calls = 0;
 
-void draw_cell(std::int16_t state, std::int16_t x, std::int16_t y) {
-    ++draw_cell_calls;
-    set_color(static_cast<std::int16_t>((3 * static_cast<int>(state)) & 15));
-    set_pixel(static_cast<std::int16_t>(GRID_LEFT + x), static_cast<std::int16_t>(GRID_TOP + y_offset + y));
-}
-
 void reset_shared_state() {
     std::memset(current_grid, 0, sizeof current_grid);
     std::memset(next_grid, 0, sizeof next_grid);

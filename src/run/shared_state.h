@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "platform/graphics.h"
 #include "platform/key_codes.h"
 
 constexpr std::int16_t MAX_GRID = 200;
@@ -27,18 +28,31 @@ extern KeyCode last_key;
 // Every positioned line of text is formatted here first.
 extern char text_line[80];
 
-// value mod num_states. A num_states of 0 acts as 1, so every state is 0.
-inline std::int16_t state_remainder(int value) {
-    const int n = num_states == 0 ? 1 : num_states;
-    return static_cast<std::int16_t>(value % n);
+// The divisor of the state arithmetic: num_states, with 0 acting as 1 (so
+// every state is 0). value % -n equals value % n, so the magnitude serves.
+inline int state_modulus() { return num_states == 0 ? 1 : (num_states < 0 ? -num_states : num_states); }
+
+// value mod modulus. A sweep's target is almost always below the modulus or
+// the modulus itself; no division is needed then.
+inline std::int16_t remainder_by(int value, int modulus) {
+    if (value >= 0 && value <= modulus) return static_cast<std::int16_t>(value == modulus ? 0 : value);
+    return static_cast<std::int16_t>(value % modulus);
 }
 
-// Colour (3 x state) mod 16, taken from the exact product so it is always 0 to 15.
-void draw_cell(std::int16_t state, std::int16_t x, std::int16_t y);
+// value mod num_states.
+inline std::int16_t state_remainder(int value) { return remainder_by(value, state_modulus()); }
 
 // Calls of draw_cell since the reset: a cell drawn twice in one colour looks
 // the same on the screen, so tests count the calls here.
 extern std::uint32_t draw_cell_calls;
+
+// Colour (3 x state) mod 16, taken from the exact product so it is always 0 to 15.
+// Inline: the sweep draws almost every cell of every cycle, most of them twice.
+inline void draw_cell(std::int16_t state, std::int16_t x, std::int16_t y) {
+    ++draw_cell_calls;
+    set_color(static_cast<std::int16_t>((3 * static_cast<int>(state)) & 15));
+    set_pixel(static_cast<std::int16_t>(GRID_LEFT + x), static_cast<std::int16_t>(GRID_TOP + y_offset + y));
+}
 
 // Back to the state of program start (for a new run in the same process).
 void reset_shared_state();
