@@ -152,18 +152,6 @@ TEST(SelectDisplay, WithoutAModeWritesTheMessageAndEndsWithStatus1) {
     EXPECT_EQ(status, 1);
 }
 
-// Reads the glyph of c back from a cell: 1 where the pixel has the ink.
-std::vector<unsigned char> cell_rows(int row, int column, std::uint8_t ink) {
-    std::vector<unsigned char> rows;
-    for (int r = 0; r < screen.cell_height; ++r) {
-        unsigned char bits = 0;
-        for (int b = 0; b < 8; ++b)
-            if (screen.pixels[(row - 1) * screen.cell_height + r][(column - 1) * 8 + b] == ink) bits |= 0x80 >> b;
-        rows.push_back(bits);
-    }
-    return rows;
-}
-
 TEST(WriteText, PaintsEachCellWhole) {
     for (std::int16_t mode : {18, 16}) {
         FreshPlatform platform;

@@ -111,7 +111,7 @@ TEST(WindowDialogue, TypedAnswersWithCorrectionsSetTheParameters) {
     EXPECT_GT(lit, 1200) << "the 40 x 40 pattern is drawn";
 
     program.key("Escape");
-    EXPECT_EQ(program.wait_exit(20000), 0);
+    EXPECT_EQ(program.wait_exit(20000), 0) << program.stderr_text();
 }
 
 TEST(WindowDialogue, CtrlDAtTheStartOfALineEndsTheInput) {
