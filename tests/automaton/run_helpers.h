@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/display.h"
 #include "platform/png_image.h"
 #include "run/shared_state.h"
+#include "testkit/headless_run.h"
 #include "testkit/screen_text.h"
 
 // Cell states of the used square, [y * n + x].
@@ -50,9 +52,6 @@ inline int cell_pixel(const IndexedImage& image, int x, int y) {
 }
 
 inline std::string look(long long n, const char* key) { return std::to_string(n) + ":" + key; }
-
-#include "platform/display.h"
-#include "testkit/headless_run.h"
 
 // A whole headless run and the state it leaves behind in this process.
 struct FinishedRun {
