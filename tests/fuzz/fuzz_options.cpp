@@ -1,0 +1,129 @@
+// The command line: words (the input split at NUL bytes) through parse_options,
+// then the positional words through read_parameters on the headless display.
+// An accepted line takes only known options with values in range, keeps the
+// other words in order as positional ones, and reads back the same when written
+// out again; a rejected one names an option. Three or more positional words
+// give the three parameters as parse_integer reads them, the size at most 200;
+// fewer run the dialogue, which with no console input leaves all three at 0.
+#include <span>
+
+#include "fuzz_support.h"
+#include "run/entry.h"
+#include "run/options.h"
+
+namespace {
+
+constexpr std::size_t MAX_WORDS = 64;
+
+constexpr std::string_view OPTION_NAMES[] = {"--help", "--version", "--fullscreen", "--video", "--adapter",
+                                             "--speed", "--scale", "--keys", "--screenshot"};
+
+bool known_option(std::string_view word) {
+    const std::string_view name = word.substr(0, word.find('='));
+    for (const auto n : OPTION_NAMES)
+        if (name == n) return true;
+    return false;
+}
+
+// The leading number of a word as the command line reads it, from its exact value.
+std::int16_t leading_number(std::string_view word) {
+    std::size_t i = 0;
+    while (i < word.size() && (word[i] == ' ' || word[i] == '\t')) ++i;
+    bool negative = false;
+    if (i < word.size() && (word[i] == '+' || word[i] == '-')) negative = word[i++] == '-';
+    const std::size_t first = i;
+    while (i < word.size() && is_decimal_digit(static_cast<unsigned char>(word[i]))) ++i;
+    return exact_low16(word.substr(first, i - first), negative);
+}
+
+std::vector<std::string> written_out(const Options& o) {
+    std::vector<std::string> words = {"vorlix"};
+    if (o.help) words.emplace_back("--help");
+    if (o.version) words.emplace_back("--version");
+    words.emplace_back(o.video == Video::headless ? "--video=headless" : "--video=window");
+    words.emplace_back(o.platform.adapter == Adapter::vga ? "--adapter=vga"
+                       : o.platform.adapter == Adapter::ega ? "--adapter=ega"
+                                                            : "--adapter=none");
+    if (o.speed_given) words.push_back(o.platform.speed == 0 ? "--speed=max" : "--speed=" + std::to_string(o.platform.speed));
+    if (o.platform.scale != 0) words.push_back("--scale=" + std::to_string(o.platform.scale));
+    if (o.platform.fullscreen) words.emplace_back("--fullscreen");
+    if (!o.platform.keys.empty()) words.push_back("--keys=" + o.platform.keys);
+    if (!o.platform.screenshot.empty()) words.push_back("--screenshot=" + o.platform.screenshot);
+    for (const char* p : o.positional) words.emplace_back(p);
+    return words;
+}
+
+bool same_options(const Options& a, const Options& b) {
+    if (a.positional.size() != b.positional.size()) return false;
+    for (std::size_t i = 0; i < a.positional.size(); ++i)
+        if (std::string_view(a.positional[i]) != b.positional[i]) return false;
+    return a.help == b.help && a.version == b.version && a.video == b.video && a.speed_given == b.speed_given &&
+           a.platform.adapter == b.platform.adapter && a.platform.speed == b.platform.speed &&
+           a.platform.scale == b.platform.scale && a.platform.fullscreen == b.platform.fullscreen &&
+           a.platform.keys == b.platform.keys && a.platform.screenshot == b.platform.screenshot;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::vector<std::string> words = {"vorlix"};
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    for (std::size_t start = 0; start <= bytes.size() && words.size() <= MAX_WORDS;) {
+        const std::size_t nul = std::min(bytes.find('\0', start), bytes.size());
+        words.emplace_back(bytes.substr(start, nul - start));
+        start = nul + 1;
+    }
+    std::vector<const char*> argv;
+    for (const auto& w : words) argv.push_back(w.c_str());
+
+    Options options;
+    std::string error;
+    const bool accepted = parse_options(static_cast<int>(argv.size()), argv.data(), options, error);
+    if (!accepted) {
+        bool names_an_option = false;
+        for (std::size_t i = 1; i < words.size(); ++i) {
+            const std::string_view w = words[i];
+            if (w.starts_with("--") && error.find(w.substr(0, w.find('='))) != std::string::npos) names_an_option = true;
+        }
+        FUZZ_CHECK(names_an_option, "the message '%s' names no option of the line", error.c_str());
+        return 0;
+    }
+
+    std::vector<const char*> expected_positional;
+    for (std::size_t i = 1; i < words.size(); ++i) {
+        const std::string_view w = words[i];
+        if (!w.starts_with("--")) expected_positional.push_back(argv[i]);
+        else FUZZ_CHECK(known_option(w), "the unknown option '%s' was accepted", words[i].c_str());
+    }
+    FUZZ_CHECK(options.positional == expected_positional, "%zu positional words kept, %zu given", options.positional.size(),
+               expected_positional.size());
+    FUZZ_CHECK(options.platform.speed >= 0 && options.platform.speed <= 10000, "speed %d", options.platform.speed);
+    FUZZ_CHECK(options.speed_given || options.platform.speed == (options.video == Video::window ? 60 : 0),
+               "default speed %d", options.platform.speed);
+    FUZZ_CHECK(options.platform.scale >= 0 && options.platform.scale <= 16, "scale %d", options.platform.scale);
+    FUZZ_CHECK(options.platform.keys.empty() || options.video == Video::headless, "a key script for the window");
+
+    const std::vector<std::string> again = written_out(options);
+    std::vector<const char*> again_argv;
+    for (const auto& w : again) again_argv.push_back(w.c_str());
+    Options reread;
+    FUZZ_CHECK(parse_options(static_cast<int>(again_argv.size()), again_argv.data(), reread, error) &&
+                   same_options(reread, options),
+               "the options written out read back differently (%s)", error.c_str());
+
+    HeadlessSession session(nullptr);
+    select_display();
+    read_parameters(options.positional);
+    std::int16_t states = 0, cycles = 0, grid = 0;
+    if (options.positional.size() >= 3) {
+        states = leading_number(options.positional[0]);
+        cycles = leading_number(options.positional[1]);
+        grid = leading_number(options.positional[2]);
+        if (grid > MAX_GRID) grid = MAX_GRID;
+    }
+    FUZZ_CHECK(num_states == states && num_cycles == cycles && grid_size == grid, "parameters %d %d %d, expected %d %d %d",
+               num_states, num_cycles, grid_size, states, cycles, grid);
+    FUZZ_CHECK(grid_size <= MAX_GRID, "size %d above the limit", grid_size);
+    check_title_line();
+    return 0;
+}

@@ -1,0 +1,13 @@
+// Linked into the vorlix program of the sanitizer build only.
+//
+// SDL_Quit unloads the libraries SDL and Mesa opened at run time (the GL
+// driver among them). What they still held then would be reported as leaks
+// from an unknown module, which no suppression can name. Unloading nothing
+// keeps their memory reachable and every report attributable; a real leak of
+// the program's own is reported as before.
+//
+// The suppressions file holds the few leaks left inside system libraries.
+
+extern "C" int dlclose(void* /*handle*/) { return 0; }
+
+extern "C" const char* __lsan_default_options() { return "suppressions=" VORLIX_LSAN_SUPPRESSIONS; }
