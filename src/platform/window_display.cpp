@@ -80,6 +80,14 @@ public:
 
     std::uint64_t next_service_look() const override { return next_look_; }
 
+    // key_waiting looks once per colour-cycling pass, too rarely for the look
+    // gate: gather events now, so that a key or a closed window takes effect
+    // after this pass, not dozens of passes later.
+    bool key_waiting_on_empty_queue() override {
+        service();
+        return key_queue.count > 0;
+    }
+
     void wait_for_key(bool /*taking_code*/) override {
         while (key_queue.count == 0) wait_event(KEY_WAIT_TIMEOUT_MS);
     }

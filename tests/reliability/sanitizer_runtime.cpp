@@ -10,4 +10,4 @@
 
 extern "C" int dlclose(void* /*handle*/) { return 0; }
 
-extern "C" const char* __lsan_default_options() { return "suppressions=" VORLIX_LSAN_SUPPRESSIONS; }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0:suppressions=" VORLIX_LSAN_SUPPRESSIONS; }
