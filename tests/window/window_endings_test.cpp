@@ -1,0 +1,238 @@
+// Ending the window program from every state it can be in: closed by the
+// window manager, SIGINT (Ctrl+C) or SIGTERM during the dialogue, a sweep, a
+// freeze, the colour-cycling pause and the colour cycling; the display server
+// going away; and a key held down with auto-repeat. In the sanitizer build a
+// leak or any other report shows on standard error.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "testkit/screen_text.h"
+#include "testkit/xvfb.h"
+
+#include <X11/Xlib.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+using Steady = std::chrono::steady_clock;
+
+// The program ends within a second; the limit leaves room for a loaded machine.
+constexpr int END_LIMIT_MS = 5000;
+
+const std::string PROMPT_STATES = "Enter number of states (colors) (8 - 20, 8 is best) > ";
+const std::string KEY_LEGEND = "F1,F2:help on,off  F3,F4:matrix on,stop  F5,F6:freeze,restart  F10 or Esc:Quit";
+const std::string FROZEN = "Cycling Frozen; press F6 to restart";
+const std::string FINISHED = "Finished; Colors (not cell states) will cycle; press any key to exit";
+
+IndexedImage capture_until(WindowProgram& p, const std::function<bool(const IndexedImage&)>& ok,
+                           std::chrono::milliseconds limit = 30s) {
+    const auto deadline = Steady::now() + limit;
+    IndexedImage s = p.capture();
+    while (!ok(s) && Steady::now() < deadline && p.running()) {
+        std::this_thread::sleep_for(50ms);
+        s = p.capture();
+    }
+    return s;
+}
+
+bool shows(WindowProgram& p, int row, int column, const std::string& text) {
+    const IndexedImage s = capture_until(p, [&](const IndexedImage& i) {
+        return text_at(i, row, column, static_cast<int>(text.size())) == text;
+    });
+    return text_at(s, row, column, static_cast<int>(text.size())) == text;
+}
+
+// What a window manager sends when the user closes the window.
+bool request_close(const std::string& x_display, const std::string& window_id) {
+    ::Display* d = XOpenDisplay(x_display.c_str());
+    if (d == nullptr) return false;
+    const auto window = static_cast<Window>(std::stoul(window_id));
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    const bool sent = XSendEvent(d, window, False, NoEventMask, &event) != 0;
+    XCloseDisplay(d);
+    return sent;
+}
+
+bool sanitizer_quiet(const std::string& err) {
+    return err.find("Sanitizer") == std::string::npos && err.find("runtime error") == std::string::npos;
+}
+
+// A state of the program and how to bring it there once its window is up.
+struct State {
+    const char* name;
+    std::vector<std::string> args;
+    std::function<bool(WindowProgram&)> reach;
+};
+
+const State STATES[] = {
+    {"Dialogue", {}, [](WindowProgram& p) { return shows(p, 5, 1, PROMPT_STATES); }},
+    // One cycle a second: the sweep is spread over it, sleeping between cells.
+    {"PacedSweep", {"--speed=1", "8", "100", "100"}, [](WindowProgram& p) { return shows(p, 20, 45, "2 cycles finished"); }},
+    {"UnpacedSweep", {"--speed=max", "8", "30000", "200"}, [](WindowProgram& p) { return shows(p, 25, 1, KEY_LEGEND); }},
+    {"Freeze", {"--speed=1", "8", "100", "100"},
+     [](WindowProgram& p) {
+         if (!shows(p, 20, 45, "2 cycles finished")) return false;
+         p.key("F5");
+         return shows(p, 2, 2, FROZEN);
+     }},
+    // Paced: a pass, then a 0.1 s pause asleep.
+    {"ColourCyclingPause", {"8", "1", "100"}, [](WindowProgram& p) { return shows(p, 2, 5, FINISHED); }},
+    // Unpaced: passes and counted pauses with no sleep at all.
+    {"UnpacedColourCycling", {"--speed=max", "8", "1", "200"}, [](WindowProgram& p) { return shows(p, 2, 5, FINISHED); }},
+};
+
+enum class Ending { window_closed, sigint, sigterm };
+const char* const ENDING_NAMES[] = {"WindowClosed", "Sigint", "Sigterm"};
+void PrintTo(Ending e, std::ostream* out) { *out << ENDING_NAMES[static_cast<int>(e)]; }
+
+class WindowEndings : public testing::TestWithParam<std::tuple<int, Ending>> {
+protected:
+    void SetUp() override {
+        if (!window_tests_possible()) GTEST_SKIP() << "Xvfb, xdotool or ImageMagick missing";
+        // A shell that started the tests in the background may have left the
+        // signals ignored, and the program would inherit that.
+        signal(SIGINT, SIG_DFL);
+        signal(SIGTERM, SIG_DFL);
+    }
+};
+
+TEST_P(WindowEndings, EndAtOnceWithStatusZeroAndTheWindowGone) {
+    const State& state = STATES[std::get<0>(GetParam())];
+    const Ending ending = std::get<1>(GetParam());
+    Xvfb x;
+    ASSERT_TRUE(x.ok());
+    WindowProgram program(x, state.args);
+    const std::string window = program.wait_for_window();
+    ASSERT_FALSE(window.empty()) << program.stderr_text();
+    ASSERT_TRUE(state.reach(program)) << "never reached " << state.name << "\n" << program.stderr_text();
+    std::this_thread::sleep_for(200ms);
+    ASSERT_TRUE(program.running());
+
+    const auto start = Steady::now();
+    switch (ending) {
+        case Ending::window_closed: ASSERT_TRUE(request_close(x.display(), window)); break;
+        case Ending::sigint: kill(program.pid(), SIGINT); break;
+        case Ending::sigterm: kill(program.pid(), SIGTERM); break;
+    }
+    const int status = program.wait_exit(END_LIMIT_MS);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Steady::now() - start).count();
+    RecordProperty("end_ms", static_cast<int>(took));
+    std::printf("ended in %lld ms\n", static_cast<long long>(took));
+    EXPECT_EQ(status, 0) << program.stderr_text();
+    EXPECT_EQ(x.tool({"xdotool", "search", "--name", "^Vorlix$"}), "");
+    EXPECT_TRUE(sanitizer_quiet(program.stderr_text())) << program.stderr_text();
+}
+
+std::string ending_case_name(const testing::TestParamInfo<std::tuple<int, Ending>>& info) {
+    return std::string(STATES[std::get<0>(info.param)].name) + ENDING_NAMES[static_cast<int>(std::get<1>(info.param))];
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryState, WindowEndings,
+                         testing::Combine(testing::Range(0, static_cast<int>(std::size(STATES))),
+                                          testing::Values(Ending::window_closed, Ending::sigint, Ending::sigterm)),
+                         ending_case_name);
+
+// The display server goes away under the running program: it ends with a
+// message naming the lost connection, and does not hang.
+class LostDisplay : public testing::TestWithParam<int> {
+protected:
+    void SetUp() override {
+        if (!window_tests_possible()) GTEST_SKIP() << "Xvfb, xdotool or ImageMagick missing";
+    }
+};
+
+TEST_P(LostDisplay, EndsWithAMessage) {
+    const State& state = STATES[GetParam()];
+    auto x = std::make_unique<Xvfb>();
+    ASSERT_TRUE(x->ok());
+    const std::string display = x->display();
+    WindowProgram program(*x, state.args);
+    ASSERT_FALSE(program.wait_for_window().empty()) << program.stderr_text();
+    ASSERT_TRUE(state.reach(program)) << "never reached " << state.name;
+    std::this_thread::sleep_for(200ms);
+
+    x.reset();  // the server is killed; the program's reference to it is no longer used
+    const int status = program.wait_exit(END_LIMIT_MS);
+    ASSERT_NE(status, -1) << "still running after the display went away";
+    EXPECT_GT(status, 0);
+    EXPECT_LT(status, 128) << "ended by a signal, not by exiting";
+    const std::string err = program.stderr_text();
+    EXPECT_NE(err.find(display), std::string::npos) << err;
+    EXPECT_TRUE(sanitizer_quiet(err)) << err;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryState, LostDisplay, testing::Range(0, static_cast<int>(std::size(STATES))),
+                         [](const testing::TestParamInfo<int>& info) { return std::string(STATES[info.param].name); });
+
+// A key held down for seconds repeats about 25 times a second. The presses go
+// through the one queue of at most 15; none of them may break anything or
+// block the presses that follow.
+class HeldKey : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!window_tests_possible()) GTEST_SKIP() << "Xvfb, xdotool or ImageMagick missing";
+        ASSERT_TRUE(x.ok());
+    }
+    void hold(WindowProgram& p, const std::string& key) {
+        p.key_down(key);
+        std::this_thread::sleep_for(3s);
+        p.key_up(key);
+    }
+    Xvfb x;
+};
+
+TEST_F(HeldKey, DuringAFreezeIsTakenByTheWaitAndOnlyF6Resumes) {
+    WindowProgram program(x, {"--speed=1", "8", "100", "100"});
+    ASSERT_FALSE(program.wait_for_window().empty()) << program.stderr_text();
+    ASSERT_TRUE(shows(program, 20, 45, "2 cycles finished"));
+    program.key("F5");
+    ASSERT_TRUE(shows(program, 2, 2, FROZEN));
+    hold(program, "a");
+    std::this_thread::sleep_for(1500ms);
+    const IndexedImage still = program.capture();
+    EXPECT_EQ(text_at(still, 2, 2, static_cast<int>(FROZEN.size())), FROZEN);
+    EXPECT_EQ(text_at(still, 20, 45, 17), "2 cycles finished") << "the run went on without F6";
+    program.key("F6");
+    EXPECT_TRUE(shows(program, 20, 45, "3 cycles finished")) << "F6 after the held key did not resume the run";
+    program.key("Escape");
+    EXPECT_EQ(program.wait_exit(END_LIMIT_MS), 0) << program.stderr_text();
+    EXPECT_TRUE(sanitizer_quiet(program.stderr_text())) << program.stderr_text();
+}
+
+TEST_F(HeldKey, DuringASweepLeavesTheNextPressesWorking) {
+    WindowProgram program(x, {"--speed=2", "8", "100", "100"});
+    ASSERT_FALSE(program.wait_for_window().empty()) << program.stderr_text();
+    ASSERT_TRUE(shows(program, 25, 1, KEY_LEGEND));
+    hold(program, "a");
+    program.key("F1");
+    EXPECT_TRUE(shows(program, 18, 2, "A cell increments its state (color) when")) << "F1 after the held key was lost";
+    program.key("Escape");
+    EXPECT_EQ(program.wait_exit(END_LIMIT_MS), 0) << program.stderr_text();
+    EXPECT_TRUE(sanitizer_quiet(program.stderr_text())) << program.stderr_text();
+}
+
+TEST_F(HeldKey, DuringTheColourCyclingEndsTheProgram) {
+    WindowProgram program(x, {"8", "1", "100"});
+    ASSERT_FALSE(program.wait_for_window().empty()) << program.stderr_text();
+    ASSERT_TRUE(shows(program, 2, 5, FINISHED));
+    program.key_down("a");
+    const int status = program.wait_exit(END_LIMIT_MS);
+    program.key_up("a");
+    EXPECT_EQ(status, 0) << program.stderr_text();
+    EXPECT_EQ(x.tool({"xdotool", "search", "--name", "^Vorlix$"}), "");
+    EXPECT_TRUE(sanitizer_quiet(program.stderr_text())) << program.stderr_text();
+}
+
+}  // namespace
