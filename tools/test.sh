@@ -1,11 +1,30 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the optimised build, then the sanitizer build.
+# Builds and runs every test: the optimised build; the sanitizer build
+# (address, undefined behaviour and leaks; headless and window tests alike);
+# then a short run of every fuzz target (tools/fuzz.sh, about a minute).
+# VORLIX_SKIP_SANITIZE=1 or VORLIX_SKIP_FUZZ=1 leaves that stage out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Window tests mostly wait on their X servers, so more than one runs per core.
+jobs=$(($(nproc) * 2))
+
+stage_start=$SECONDS
+stage_done() { echo "test: $1 took $((SECONDS - stage_start)) s"; stage_start=$SECONDS; }
+
 tools/build.sh
-ctest --preset release
+ctest --preset release --parallel "$jobs"
+stage_done "optimised build and tests"
+
 if [ "${VORLIX_SKIP_SANITIZE:-0}" != 1 ]; then
   cmake --preset sanitize >/dev/null
   cmake --build --preset sanitize
-  ctest --preset sanitize
+  # Leak suppressions (system libraries only): tests/reliability/lsan.supp,
+  # read by the sanitizer build of the program itself.
+  ctest --preset sanitize --parallel "$jobs"
+  stage_done "sanitizer build and tests"
+fi
+
+if [ "${VORLIX_SKIP_FUZZ:-0}" != 1 ]; then
+  tools/fuzz.sh
+  stage_done "fuzzing"
 fi

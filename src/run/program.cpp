@@ -10,6 +10,27 @@
 #include "run/options.h"
 #include "run/shared_state.h"
 
+namespace {
+
+// A word of the command line may hold any bytes. Control characters in the
+// message are shown escaped, so that it stays one line and cannot steer the terminal.
+std::string one_line(const std::string& text) {
+    std::string out;
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c >= 0x20 && c != 0x7F) {
+            out += ch;
+            continue;
+        }
+        char escaped[8];
+        std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned>(c));
+        out += escaped;
+    }
+    return out;
+}
+
+}  // namespace
+
 int vorlix_main(int argc, const char* const* argv, WindowFactory make_window) {
     Options options;
     std::string error;
@@ -17,7 +38,7 @@ int vorlix_main(int argc, const char* const* argv, WindowFactory make_window) {
     if (!parse_options(argc, argv, options, error) ||
         (options.video == Video::headless && !parse_key_script(options.platform.keys, presses, error))) {
         if (error.starts_with("'")) error = "bad --keys script: " + error;
-        std::fprintf(stderr, "vorlix: %s\nTry 'vorlix --help' for more information.\n", error.c_str());
+        std::fprintf(stderr, "vorlix: %s\nTry 'vorlix --help' for more information.\n", one_line(error).c_str());
         return 2;
     }
     if (options.help) {

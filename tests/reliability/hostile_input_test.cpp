@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -76,6 +77,8 @@ std::vector<HostileCase> dialogue_and_word_cases() {
         {"HugeSpeedValue", {"--speed=99999999999999999999", "8", "3", "50"}, "", Stdin::given, 2, ""},
         {"NonUtf8Option", {"--\xff\xfe", "8", "3", "50"}, "", Stdin::given, 2, ""},
         {"KeyScriptLookZero", {"--keys=0:Esc", "8", "3", "50"}, "", Stdin::given, 2, ""},
+        {"OptionWithLineBreakAndTerminalEscape", {"--fo\no\x1b[2J", "8", "3", "50"}, "", Stdin::given, 2, ""},
+        {"KeyScriptWithLineBreak", {"--keys=1:F1,2\n:x", "8", "3", "50"}, "", Stdin::given, 2, ""},
     };
 }
 
@@ -125,6 +128,10 @@ TEST_P(HostileInput, EndsNormallyAndShowsTheParametersAsRead) {
     if (c.title.empty()) {
         EXPECT_FALSE(std::filesystem::exists(shot)) << "a usage error opens no display";
         EXPECT_NE(r.err.find("Try 'vorlix --help'"), std::string::npos) << r.err;
+        // One line naming the word, then the hint; no control character gets through.
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;
+        const auto control = [](char ch) { return ch != '\n' && static_cast<unsigned char>(ch) < 0x20; };
+        EXPECT_EQ(std::count_if(r.err.begin(), r.err.end(), control), 0) << r.err;
         return;
     }
     EXPECT_EQ(r.err, "");
