@@ -2,6 +2,11 @@
 // presses into PC key words, edits console lines, and keeps itself alive in
 // every wait. Closing it (or SIGINT/SIGTERM, which SDL turns into a quit
 // event) ends the program at once.
+//
+// It paints the window's own surface and hands over only the area that
+// changed since the last shown frame: without a GPU (a remote or virtual X
+// server) a renderer would scale and send the whole window at every frame,
+// which costs more than the run itself.
 #include "platform/window_display.h"
 
 #include <SDL.h>
@@ -29,42 +34,23 @@ constexpr auto KEY_WAIT_TIMEOUT_MS = 50;
 
 class WindowDisplay final : public Display {
 public:
-    explicit WindowDisplay(const PlatformConfig& config) : config_(config) {
-        for (int i = 0; i < 16; ++i)
-            argb_[i] = 0xFF000000u | (static_cast<std::uint32_t>(PALETTE[i].r) << 16) |
-                       (static_cast<std::uint32_t>(PALETTE[i].g) << 8) | PALETTE[i].b;
-    }
+    explicit WindowDisplay(const PlatformConfig& config) : config_(config) {}
 
     ~WindowDisplay() override {
         close_mode();
         if (sdl_started_) SDL_Quit();
     }
 
-    bool open_mode(int height) override {
+    bool open_mode(int /*height*/) override {
         if (!start_sdl()) return false;
         if (window_ == nullptr && !create_window()) return false;
-        if (texture_ == nullptr || texture_height_ != height) {
-            if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-            texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, SCREEN_WIDTH, height);
-            if (texture_ == nullptr) {
-                std::fprintf(stderr, "vorlix: %s\n", SDL_GetError());
-                close_mode();
-                return false;
-            }
-            texture_height_ = height;
-        }
         force_present_ = true;
         return true;
     }
 
     void close_mode() override {
-        if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-        if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
         if (window_ != nullptr) SDL_DestroyWindow(window_);
-        texture_ = nullptr;
-        renderer_ = nullptr;
         window_ = nullptr;
-        texture_height_ = 0;
     }
 
     void service() override {
@@ -123,6 +109,9 @@ private:
         // Presenting is paced by our own clock; a blocking vsync would stall an unpaced sweep.
         SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
         SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+        // The platform's own window surface (shared memory on X11), not one kept in a
+        // GPU texture that is redrawn whole for every changed rectangle.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             std::fprintf(stderr, "vorlix: no window: %s\n", SDL_GetError());
             return false;
@@ -151,8 +140,7 @@ private:
         if (config_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         window_ = SDL_CreateWindow("Vorlix", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, WINDOW_BASE_WIDTH * scale,
                                    WINDOW_BASE_HEIGHT * scale, flags);
-        if (window_ != nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-        if (window_ == nullptr || renderer_ == nullptr) {
+        if (window_ == nullptr || SDL_GetWindowSurface(window_) == nullptr) {
             std::fprintf(stderr, "vorlix: no window: %s\n", SDL_GetError());
             close_mode();
             return false;
@@ -162,35 +150,88 @@ private:
     }
 
     void present_if_due(Clock::time_point now) {
-        if (renderer_ == nullptr || texture_ == nullptr) return;
+        if (window_ == nullptr) return;
         if (!force_present_ && (!screen.dirty || now - last_present_ < frame_)) return;
         present(now);
     }
 
+    static int ceil_div(int a, int b) { return (a + b - 1) / b; }
+
     void present(Clock::time_point now) {
-        void* pixels = nullptr;
-        int pitch = 0;
-        if (screen.graphics && SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
-            const int rows = std::min(texture_height_, screen.height);
-            for (int y = 0; y < rows; ++y) {
-                auto* out = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + static_cast<std::ptrdiff_t>(y) * pitch);
-                const std::uint8_t* in = screen.pixels[y];
-                for (int x = 0; x < SCREEN_WIDTH; ++x) out[x] = argb_[in[x] & 15];
-            }
-            SDL_UnlockTexture(texture_);
-        }
         screen.dirty = false;
-        force_present_ = false;
         last_present_ = now;
-        int w = 0;
-        int h = 0;
-        SDL_GetRendererOutputSize(renderer_, &w, &h);
-        const Rect r = letterbox(w, h);
-        const SDL_Rect dest{r.x, r.y, r.w, r.h};
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
-        SDL_RenderCopy(renderer_, texture_, nullptr, &dest);
-        SDL_RenderPresent(renderer_);
+        SDL_Surface* surface = SDL_GetWindowSurface(window_);  // a new one after a resize
+        if (surface == nullptr) return;
+        const int rows = screen.graphics ? screen.height : 0;
+        bool whole = force_present_ || surface != shown_surface_ || surface->w != shown_w_ || surface->h != shown_h_ ||
+                     rows != shown_rows_;
+        force_present_ = false;
+        // The rectangle of screen pixels that differ from the frame shown last.
+        int x0 = 0, x1 = SCREEN_WIDTH, y0 = 0, y1 = rows;
+        if (!whole) {
+            x0 = SCREEN_WIDTH;
+            x1 = 0;
+            y0 = rows;
+            y1 = 0;
+            for (int y = 0; y < rows; ++y) {
+                const std::uint8_t* now_row = screen.pixels[y];
+                const std::uint8_t* was_row = shown_[y];
+                if (std::memcmp(now_row, was_row, SCREEN_WIDTH) == 0) continue;
+                int first = 0, last = SCREEN_WIDTH - 1;
+                while (now_row[first] == was_row[first]) ++first;
+                while (now_row[last] == was_row[last]) --last;
+                x0 = std::min(x0, first);
+                x1 = std::max(x1, last + 1);
+                y0 = std::min(y0, y);
+                y1 = y + 1;
+            }
+            if (y0 >= y1) return;  // written again, but nothing looks different
+        }
+        if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+        if (whole) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+        const Rect r = letterbox(surface->w, surface->h);
+        SDL_Rect area{0, 0, surface->w, surface->h};
+        if (rows > 0) {
+            Uint32 colour[16];
+            for (int i = 0; i < 16; ++i) colour[i] = SDL_MapRGB(surface->format, PALETTE[i].r, PALETTE[i].g, PALETTE[i].b);
+            // Nearest neighbour: window pixel (r.x + u, r.y + v) shows screen pixel
+            // (u * 640 / r.w, v * rows / r.h), so screen pixel x covers the window
+            // columns from ceil(x * r.w / 640) up to the next pixel's.
+            const int left = r.x + ceil_div(x0 * r.w, SCREEN_WIDTH);
+            const int right = r.x + ceil_div(x1 * r.w, SCREEN_WIDTH);
+            const int top = r.y + ceil_div(y0 * r.h, rows);
+            const int bottom = r.y + ceil_div(y1 * r.h, rows);
+            for (int y = y0; y < y1; ++y) {
+                const int v0 = r.y + ceil_div(y * r.h, rows);
+                const int v1 = r.y + ceil_div((y + 1) * r.h, rows);
+                if (v0 >= v1) continue;
+                auto* line = static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(v0) * surface->pitch;
+                for (int x = x0; x < x1; ++x) {
+                    const int u0 = r.x + ceil_div(x * r.w, SCREEN_WIDTH);
+                    const int u1 = r.x + ceil_div((x + 1) * r.w, SCREEN_WIDTH);
+                    const Uint32 c = colour[screen.pixels[y][x] & 15];
+                    if (surface->format->BytesPerPixel == 4) {
+                        for (int u = u0; u < u1; ++u) reinterpret_cast<Uint32*>(line)[u] = c;
+                    } else {
+                        SDL_Rect block{u0, v0, u1 - u0, 1};
+                        SDL_FillRect(surface, &block, c);
+                    }
+                }
+                const auto bytes = static_cast<std::size_t>(right - left) * surface->format->BytesPerPixel;
+                const auto offset = static_cast<std::ptrdiff_t>(left) * surface->format->BytesPerPixel;
+                for (int v = v0 + 1; v < v1; ++v)
+                    std::memcpy(static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(v) * surface->pitch + offset,
+                                line + offset, bytes);
+            }
+            for (int y = y0; y < y1; ++y) std::memcpy(shown_[y], screen.pixels[y], SCREEN_WIDTH);
+            if (!whole) area = SDL_Rect{left, top, right - left, bottom - top};
+        }
+        if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+        shown_surface_ = surface;
+        shown_w_ = surface->w;
+        shown_h_ = surface->h;
+        shown_rows_ = rows;
+        SDL_UpdateWindowSurfaceRects(window_, &area, 1);
     }
 
     // Waits up to timeout_ms for one event (presenting first if due), then
@@ -198,7 +239,7 @@ private:
     void wait_event(int timeout_ms) {
         auto now = Clock::now();
         present_if_due(now);
-        if (screen.dirty && renderer_ != nullptr) {
+        if (screen.dirty && window_ != nullptr) {
             const auto until_frame = std::chrono::duration_cast<std::chrono::milliseconds>(last_present_ + frame_ - now).count() + 1;
             timeout_ms = static_cast<int>(std::clamp<long long>(until_frame, 0, timeout_ms));
         }
@@ -284,12 +325,14 @@ private:
     }
 
     PlatformConfig config_;
-    std::uint32_t argb_[16]{};
     bool sdl_started_ = false;
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
-    int texture_height_ = 0;
+    // What the window shows now, to find what changed.
+    std::uint8_t shown_[SCREEN_MAX_HEIGHT][SCREEN_WIDTH]{};
+    const SDL_Surface* shown_surface_ = nullptr;
+    int shown_w_ = 0;
+    int shown_h_ = 0;
+    int shown_rows_ = -1;
     Clock::duration frame_ = std::chrono::duration_cast<Clock::duration>(1s) / 60;
     Clock::time_point last_present_{};
     Clock::time_point last_events_{};
