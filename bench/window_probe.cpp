@@ -10,7 +10,9 @@
 // sent to the focused window), cpu=S (processor time over S seconds of wall
 // time), exit (wait for the end), term (SIGTERM, then wait). Each step prints
 // one line "STEP wall=SECONDS_SINCE_LAUNCH cpu=PROCESS_CPU_SECONDS"; cpu=S also
-// prints share=FRACTION_OF_ONE_CORE, the end maxrss_kb=PEAK_RESIDENT_KB.
+// prints share=FRACTION_OF_ONE_CORE, the end maxrss_kb=PEAK_RESIDENT_KB. The X
+// server is needed only by the steps that look at the window or press a key,
+// so "exit" alone times a headless run.
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -79,6 +81,17 @@ bool reap(bool block) {
 }
 
 int ignore_x_errors(Display*, XErrorEvent*) { return 0; }
+
+bool connect_x() {
+    if (x != nullptr) return true;
+    x = XOpenDisplay(nullptr);
+    if (x == nullptr) {
+        std::fprintf(stderr, "vorlix_window_probe: no X display\n");
+        return false;
+    }
+    XSetErrorHandler(ignore_x_errors);
+    return true;
+}
 
 // The program's mapped top-level window, found by its _NET_WM_PID.
 Window find_window() {
@@ -174,6 +187,7 @@ bool run_step(const std::string& step) {
     const auto eq = step.find('=');
     const std::string name = step.substr(0, eq);
     const std::string value = eq == std::string::npos ? "" : step.substr(eq + 1);
+    if ((name == "frame" || name == "finish" || name == "key") && !connect_x()) return false;
     if (name == "frame") {
         if (!wait_until([] { return cells_show(1, 1, 30, 15); })) return false;
         report(step);
@@ -223,12 +237,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: vorlix_window_probe STEP... -- PROGRAM [ARG...]\n");
         return 2;
     }
-    x = XOpenDisplay(nullptr);
-    if (x == nullptr) {
-        std::fprintf(stderr, "vorlix_window_probe: no X display\n");
-        return 2;
-    }
-    XSetErrorHandler(ignore_x_errors);
+    // Connected before the launch, so that its cost is not counted in the run.
+    for (const std::string& step : steps)
+        if ((step == "frame" || step == "finish" || step.starts_with("key=")) && !connect_x()) return 2;
     launched = Clock::now();
     child = fork();
     if (child == 0) {

@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# Builds the optimised program and its benchmarks, then measures every
+# performance figure on a 200 x 200 grid with 8 states, from the program's own
+# start pattern, and prints each as a median of several runs with its goal.
+# The window figures run on a private Xvfb. Not part of the tests: timings
+# depend on the machine and its load. REPS=N sets the repetitions (default 5).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+reps=${REPS:-5}
+cmake --preset release >/dev/null
+cmake --build --preset release >/dev/null
+vorlix=$PWD/build/release/vorlix
+probe=$PWD/build/release/bench/vorlix_window_probe
+
+# The median of the numbers on standard input.
+median() { sort -g | awk '{v[NR] = $1} END {if (NR == 0) print "nan"; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
+# The value of KEY= on the probe's line for STEP.
+field() { awk -v step="$1" -v key="$2" '$1 == step { for (i = 2; i <= NF; ++i) if (index($i, key "=") == 1) print substr($i, length(key) + 2) }'; }
+calc() { awk "BEGIN { printf \"$1\n\", $2 }"; }
+verdict() { awk "BEGIN { print ($1) ? \"met\" : \"MISSED\" }"; }
+
+# Runs the probe REPS times; each run's output goes to DIR/NAME.N.
+probe_runs() {
+  local name=$1
+  shift
+  for ((i = 1; i <= reps; ++i)); do "$probe" "$@" >"$work/$name.$i"; done
+}
+# The median of KEY on STEP's line over the runs of NAME.
+median_of() { for f in "$work/$1".*; do field "$2" "$3" <"$f"; done | median; }
+
+work=$(mktemp -d)
+xvfb_pid=""
+cleanup() {
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+echo "== 1. The sweep against the plain rule (Google Benchmark, medians of 5)"
+build/release/bench/sweep_bench --benchmark_repetitions=5 2>/dev/null | grep -E "median|sweep |for scale"
+
+echo
+echo "== Whole runs (medians of $reps)"
+Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp -noreset 5>"$work/display" 2>/dev/null &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(head -n 1 "$work/display")"
+args=(8 2000 200)
+
+probe_runs headless exit -- "$vorlix" --video=headless --speed=max "${args[@]}"
+probe_runs window frame finish key=space exit -- "$vorlix" --speed=max "${args[@]}"
+headless=$(median_of headless exit wall)
+window=$(median_of window finish wall)
+window_exit=$(median_of window exit wall)
+first=$(median_of window frame wall)
+echo "2. vorlix --video=headless --speed=max 8 2000 200, start to exit: $(calc %.3f "$headless") s"
+echo "   the same in the window under Xvfb, start to the finishing line on screen: $(calc %.3f "$window") s" \
+  "(to the exit after a key sent then: $(calc %.3f "$window_exit") s)"
+echo "   window / headless: $(calc %.2fx "$window / $headless") (goal 1.3x: $(verdict "$window / $headless <= 1.3"))"
+
+# 300 sweeps at the default 60 per second: 5 s from the first frame to the finishing line.
+probe_runs paced frame cpu=4 finish key=space exit -- "$vorlix" 8 301 200
+pace=$(for f in "$work"/paced.*; do
+  awk '$1 == "frame" {split($2, a, "="); t0 = a[2]} $1 == "finish" {split($2, a, "="); print 300 / (a[2] - t0)}' "$f"
+done | median)
+paced_cpu=$(median_of paced cpu=4 share)
+probe_runs frozen frame key=F5 sleep=0.5 cpu=4 term -- "$vorlix" "${args[@]}"
+probe_runs dialogue frame sleep=0.5 cpu=4 term -- "$vorlix"
+probe_runs cycling finish sleep=0.5 cpu=4 key=space exit -- "$vorlix" 8 2 200
+frozen_cpu=$(median_of frozen cpu=4 share)
+dialogue_cpu=$(median_of dialogue cpu=4 share)
+cycling_cpu=$(median_of cycling cpu=4 share)
+echo "3. processor time / wall time of the window process (4 s each, all its threads):"
+echo "   paced run at 60 cycles/s: $(calc %.2f "$pace") cycles/s, $(calc %.1f%% "$paced_cpu * 100") of a core" \
+  "(goal 60 +-2%, <= 10%: $(verdict "$pace >= 58.8 && $pace <= 61.2 && $paced_cpu <= 0.10"))"
+echo "   frozen: $(calc %.2f%% "$frozen_cpu * 100") (goal <= 1%: $(verdict "$frozen_cpu <= 0.01"))"
+echo "   dialogue waiting for input: $(calc %.2f%% "$dialogue_cpu * 100") (goal <= 1%: $(verdict "$dialogue_cpu <= 0.01"))"
+echo "   colour cycling: $(calc %.2f%% "$cycling_cpu * 100") (goal <= 5%: $(verdict "$cycling_cpu <= 0.05"))"
+echo "4. start to the first frame on screen (window, title row shown): $(calc %.0f "$first * 1000") ms" \
+  "(goal < 150 ms: $(verdict "$first < 0.150"))"
+
+probe_runs headless_short exit -- "$vorlix" --video=headless --speed=max 8 200 200
+probe_runs window_short frame finish key=space exit -- "$vorlix" --speed=max 8 200 200
+echo "5. peak resident memory (VmHWM), 200 and 2000 cycles:"
+echo "   headless: $(median_of headless_short exit maxrss_kb) KB, $(median_of headless exit maxrss_kb) KB"
+echo "   window:   $(median_of window_short exit maxrss_kb) KB, $(median_of window exit maxrss_kb) KB"
