@@ -109,9 +109,6 @@ private:
         // Presenting is paced by our own clock; a blocking vsync would stall an unpaced sweep.
         SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
         SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-        // The platform's own window surface (shared memory on X11), not one kept in a
-        // GPU texture that is redrawn whole for every changed rectangle.
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             std::fprintf(stderr, "vorlix: no window: %s\n", SDL_GetError());
             return false;
@@ -124,6 +121,10 @@ private:
             SDL_Quit();
             return false;
         }
+        // On X11, the window's own surface in shared memory, not one kept in a GPU
+        // texture that is redrawn whole for every changed rectangle. Other systems
+        // (Wayland, say) have no such surface and keep SDL's choice.
+        if (driver != nullptr && std::strcmp(driver, "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         sdl_started_ = true;
         return true;
     }
