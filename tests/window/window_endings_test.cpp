@@ -7,8 +7,10 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -233,6 +235,51 @@ TEST_F(HeldKey, DuringTheColourCyclingEndsTheProgram) {
     EXPECT_EQ(status, 0) << program.stderr_text();
     EXPECT_EQ(x.tool({"xdotool", "search", "--name", "^Vorlix$"}), "");
     EXPECT_TRUE(sanitizer_quiet(program.stderr_text())) << program.stderr_text();
+}
+
+// Sets an environment variable for the programs started while it lives.
+class EnvironmentOverride {
+public:
+    EnvironmentOverride(const char* name, const std::string& value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        setenv(name, value.c_str(), 1);
+    }
+    ~EnvironmentOverride() {
+        if (old_) setenv(name_, old_->c_str(), 1);
+        else unsetenv(name_);
+    }
+    EnvironmentOverride(const EnvironmentOverride&) = delete;
+    EnvironmentOverride& operator=(const EnvironmentOverride&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+// SDL wakes its own event wait with a message to the window over a second X
+// connection; when the window closes before the server gets to it, the
+// server answers BadWindow. The double makes every such message meet that
+// answer, so the race a loaded machine runs into now and then happens each time.
+TEST(LateWakeup, ABadWindowAnswerAfterTheWindowClosedStillEndsWithStatusZero) {
+    if (!window_tests_possible()) GTEST_SKIP() << "Xvfb, xdotool or ImageMagick missing";
+    Xvfb x;
+    ASSERT_TRUE(x.ok());
+    std::unique_ptr<WindowProgram> program;
+    {
+        // Only the program gets the double; the sanitizer runtime is told not
+        // to insist on loading first.
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        EnvironmentOverride preload("LD_PRELOAD", LATE_WAKEUP_LIBRARY);
+        EnvironmentOverride asan_options("ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") + ":verify_asan_link_order=0");
+        program = std::make_unique<WindowProgram>(x, std::vector<std::string>{"--speed=1", "8", "100", "100"});
+    }
+    ASSERT_FALSE(program->wait_for_window().empty()) << program->stderr_text();
+    ASSERT_TRUE(shows(*program, 20, 45, "2 cycles finished"));
+    program->key("F1");  // a key while the program waits: SDL sends itself a wakeup
+    ASSERT_TRUE(shows(*program, 18, 2, "A cell increments its state (color) when"));
+    program->key("Escape");
+    EXPECT_EQ(program->wait_exit(END_LIMIT_MS), 0) << program->stderr_text();
+    EXPECT_EQ(program->stderr_text().find("X Error"), std::string::npos) << program->stderr_text();
 }
 
 }  // namespace
