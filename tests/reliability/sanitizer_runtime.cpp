@@ -1,10 +1,10 @@
 // Linked into the vorlix program of the sanitizer build only.
 //
-// SDL_Quit unloads the libraries SDL and Mesa opened at run time (the GL
-// driver among them). What they still held then would be reported as leaks
-// from an unknown module, which no suppression can name. Unloading nothing
-// keeps their memory reachable and every report attributable; a real leak of
-// the program's own is reported as before.
+// SDL_Quit unloads the libraries SDL opened at run time, a GL driver among
+// them when the window is drawn through a renderer. What they still held then
+// would be reported as leaks from an unknown module, which no suppression can
+// name. Unloading nothing keeps their memory reachable and every report
+// attributable; a leak of the program's own is reported as before.
 //
 // The suppressions file holds the few leaks left inside system libraries.
 
