@@ -12,6 +12,8 @@
 #include <sstream>
 #include <thread>
 
+#include <X11/Xlib.h>
+
 #include "platform/palette.h"
 #include "testkit/subprocess.h"
 
@@ -187,7 +189,23 @@ void WindowProgram::key(const std::string& name) const { x_.tool({"xdotool", "ke
 void WindowProgram::type(const std::string& text) const { x_.tool({"xdotool", "type", "--delay", "20", text}); }
 void WindowProgram::key_down(const std::string& name) const { x_.tool({"xdotool", "keydown", name}); }
 void WindowProgram::key_up(const std::string& name) const { x_.tool({"xdotool", "keyup", name}); }
-void WindowProgram::close_window() const { x_.tool({"xdotool", "windowclose", window_}); }
+// What a window manager sends when the user closes the window. (xdotool's
+// windowclose destroys the window under the program instead.)
+bool WindowProgram::close_window() const {
+    ::Display* d = XOpenDisplay(x_.display().c_str());
+    if (d == nullptr || window_.empty()) return false;
+    const auto window = static_cast<Window>(std::stoul(window_));
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    const bool sent = XSendEvent(d, window, False, NoEventMask, &event) != 0;
+    XCloseDisplay(d);
+    return sent;
+}
 
 IndexedImage WindowProgram::capture(int screen_height, const std::string& save_as) const {
     IndexedImage image;

@@ -47,7 +47,8 @@ public:
     void type(const std::string& text) const;
     void key_down(const std::string& name) const;
     void key_up(const std::string& name) const;
-    void close_window() const;
+    // Asks the program to close its window, as a window manager does.
+    bool close_window() const;
 
     // The window's picture taken from the X server, turned back into colour
     // indices of the 640-pixel screen (height 480 or 350). save_as: also keep

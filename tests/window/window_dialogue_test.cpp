@@ -10,7 +10,6 @@
 #include "testkit/screen_text.h"
 #include "testkit/xvfb.h"
 
-#include <X11/Xlib.h>
 
 namespace {
 
@@ -36,24 +35,6 @@ IndexedImage capture_until(WindowProgram& p, const std::function<bool(const Inde
         s = p.capture();
     }
     return s;
-}
-
-// What a window manager sends when the user closes the window. (xdotool's
-// windowclose destroys the window under the program instead.)
-bool request_close(const std::string& x_display, const std::string& window_id) {
-    ::Display* d = XOpenDisplay(x_display.c_str());
-    if (d == nullptr) return false;
-    const auto window = static_cast<Window>(std::stoul(window_id));
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    const bool sent = XSendEvent(d, window, False, NoEventMask, &event) != 0;
-    XCloseDisplay(d);
-    return sent;
 }
 
 IndexedImage capture_row(WindowProgram& p, int row, const std::string& text) {
@@ -140,6 +121,6 @@ TEST(WindowDialogue, CtrlDAtTheStartOfALineEndsTheInput) {
     for (int row = 3; row <= 9; ++row) EXPECT_EQ(row_text(s, row), "") << "row " << row;
 
     // Closing the window ends the program at once, with status 0.
-    ASSERT_TRUE(request_close(x.display(), window));
+    ASSERT_TRUE(program.close_window());
     EXPECT_EQ(program.wait_exit(20000), 0) << program.stderr_text();
 }

@@ -17,7 +17,6 @@
 #include "testkit/screen_text.h"
 #include "testkit/xvfb.h"
 
-#include <X11/Xlib.h>
 
 namespace {
 
@@ -48,23 +47,6 @@ bool shows(WindowProgram& p, int row, int column, const std::string& text) {
         return text_at(i, row, column, static_cast<int>(text.size())) == text;
     });
     return text_at(s, row, column, static_cast<int>(text.size())) == text;
-}
-
-// What a window manager sends when the user closes the window.
-bool request_close(const std::string& x_display, const std::string& window_id) {
-    ::Display* d = XOpenDisplay(x_display.c_str());
-    if (d == nullptr) return false;
-    const auto window = static_cast<Window>(std::stoul(window_id));
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    const bool sent = XSendEvent(d, window, False, NoEventMask, &event) != 0;
-    XCloseDisplay(d);
-    return sent;
 }
 
 bool sanitizer_quiet(const std::string& err) {
@@ -124,7 +106,7 @@ TEST_P(WindowEndings, EndAtOnceWithStatusZeroAndTheWindowGone) {
 
     const auto start = Steady::now();
     switch (ending) {
-        case Ending::window_closed: ASSERT_TRUE(request_close(x.display(), window)); break;
+        case Ending::window_closed: ASSERT_TRUE(program.close_window()); break;
         case Ending::sigint: kill(program.pid(), SIGINT); break;
         case Ending::sigterm: kill(program.pid(), SIGTERM); break;
     }
@@ -201,13 +183,19 @@ TEST_F(HeldKey, DuringAFreezeIsTakenByTheWaitAndOnlyF6Resumes) {
     ASSERT_TRUE(shows(program, 20, 45, "2 cycles finished"));
     program.key("F5");
     ASSERT_TRUE(shows(program, 2, 2, FROZEN));
+    // On a loaded machine F5 may land in a later cycle than the one seen above:
+    // the count the freeze holds is the one on screen once it is frozen.
+    const std::string frozen_count = text_at(program.capture(), 20, 45, 17);
+    const int cycle = std::atoi(frozen_count.c_str());
+    ASSERT_GE(cycle, 2) << frozen_count;
     hold(program, "a");
     std::this_thread::sleep_for(1500ms);
     const IndexedImage still = program.capture();
     EXPECT_EQ(text_at(still, 2, 2, static_cast<int>(FROZEN.size())), FROZEN);
-    EXPECT_EQ(text_at(still, 20, 45, 17), "2 cycles finished") << "the run went on without F6";
+    EXPECT_EQ(text_at(still, 20, 45, 17), frozen_count) << "the run went on without F6";
     program.key("F6");
-    EXPECT_TRUE(shows(program, 20, 45, "3 cycles finished")) << "F6 after the held key did not resume the run";
+    const std::string next_count = std::to_string(cycle + 1) + " cycles finished";
+    EXPECT_TRUE(shows(program, 20, 45, next_count)) << "F6 after the held key did not resume the run";
     program.key("Escape");
     EXPECT_EQ(program.wait_exit(END_LIMIT_MS), 0) << program.stderr_text();
     EXPECT_TRUE(sanitizer_quiet(program.stderr_text())) << program.stderr_text();
