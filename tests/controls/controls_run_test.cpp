@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "testkit/program_texts.h"
 #include "testkit/golden.h"
 #include "testkit/headless_run.h"
 #include "testkit/screen_text.h"
@@ -123,12 +124,6 @@ int frame_faults(const IndexedImage& s, int yo) {
 int colour_of(int state) { return (3 * state) % 16; }
 int cell_colour(const IndexedImage& s, int x, int y) { return pixel(s, 350 + x, (s.height == 480 ? 120 : 40) + y); }
 
-const char* const HELP_LINES[5] = {
-    "A cell increments its state (color) when", "the state of any side-adjoining cell (not",
-    "a corner-adjoining cell) is one greater",  "than its own state.  Matrix shows the ",
-    "states (colors) of the upper left corner.",
-};
-
 void expect_help_shown(const IndexedImage& s) {
     for (int i = 0; i < 5; ++i) {
         std::string line = std::string(" ") + HELP_LINES[i];
@@ -146,13 +141,11 @@ void expect_help_area_blank(const IndexedImage& s) {
     EXPECT_EQ(lit, 0) << "pixels left in rows 18 to 22, columns 1 to 44";
 }
 
-const std::string NOTICE = "Cycling Frozen; press F6 to restart";
-const std::string FINISHED = "Finished; Colors (not cell states) will cycle; press any key to exit";
 
 void expect_notice(const IndexedImage& s) {
-    EXPECT_EQ(text_at(s, 2, 1, 41), " " + NOTICE + std::string(5, ' '));
-    for (int c = 0; c < static_cast<int>(NOTICE.size()); ++c)
-        if (NOTICE[c] != ' ') {
+    EXPECT_EQ(text_at(s, 2, 1, 41), " " + FROZEN_NOTICE + std::string(5, ' '));
+    for (int c = 0; c < static_cast<int>(FROZEN_NOTICE.size()); ++c)
+        if (FROZEN_NOTICE[c] != ' ') {
             EXPECT_EQ(ink_at(s, 2, c + 2), 12) << "column " << c + 2;
         }
 }
@@ -418,7 +411,7 @@ TEST(ControlsFreeze, InTheLastSweepLeavesCycBesideTheFinishingLine) {
     const HeadlessRun plain = run({.presses = {}, .cycles = 3});
     const HeadlessRun r = run({.presses = {at(2, 50, "F5"), at(2, 51, "F6")}, .cycles = 3});
     ASSERT_EQ(r.status, 0);
-    EXPECT_EQ(row_text(r.screen, 2), " Cyc" + FINISHED);
+    EXPECT_EQ(row_text(r.screen, 2), " Cyc" + FINISHING_LINE);
     for (int c = 2; c <= 4; ++c) EXPECT_EQ(ink_at(r.screen, 2, c), 12);
     EXPECT_EQ(ink_at(r.screen, 2, 5), 9);
     // Apart from row 2 the run is the same as without the freeze.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "testkit/program_texts.h"
 #include "testkit/headless_run.h"
 #include "testkit/screen_text.h"
 #include "testkit/subprocess.h"
@@ -17,11 +18,6 @@ namespace {
 std::string temp_png(const std::string& what) {
     return (std::filesystem::temp_directory_path() / ("vorlix-" + what + "-" + std::to_string(::getpid()) + ".png"))
         .string();
-}
-
-std::string title(int states, int cycles, int size) {
-    return "The Vorlix Automaton (Lumenal, Aug 89): states=" + std::to_string(states) +
-           ", cycles=" + std::to_string(cycles) + ", size=" + std::to_string(size);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/graphics.h"
 #include "platform/png_image.h"
 #include "run/shared_state.h"
+#include "testkit/program_texts.h"
 #include "testkit/golden.h"
 #include "testkit/headless_run.h"
 #include "testkit/screen_text.h"
@@ -30,11 +31,6 @@ struct Generator {
 };
 
 int colour_of(int state) { return ((3 * state) % 16 + 16) % 16; }
-
-std::string title(int states, int cycles, int size) {
-    return "The Vorlix Automaton (Lumenal, Aug 89): states=" + std::to_string(states) +
-           ", cycles=" + std::to_string(cycles) + ", size=" + std::to_string(size);
-}
 
 }  // namespace
 

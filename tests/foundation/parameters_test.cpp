@@ -12,26 +12,11 @@
 #include "platform/png_image.h"
 #include "run/entry.h"
 #include "run/shared_state.h"
+#include "testkit/program_texts.h"
 #include "testkit/headless_run.h"
 #include "testkit/screen_text.h"
 
 namespace {
-
-const std::string INTRO[] = {
-    "Vorlix is a cyclic automaton, from Brannock, Lumenal, Aug 1989",
-    "Starting from a random pattern, it generates a highly organized pattern.",
-    "Number of states (colors), number of cycles, and size can also be entered",
-    "on the command line; eg, vorlix 8 100 100",
-};
-const std::string PROMPT_STATES = "Enter number of states (colors) (8 - 20, 8 is best) > ";
-const std::string PROMPT_CYCLES = "Enter num of iterations (50 - 600) > ";
-const std::string PROMPT_SIZE_1 = "Enter array size for figure (50 - 200),";
-const std::string PROMPT_SIZE_2 = "     small is faster, but use 120 for states > 14) > ";
-
-std::string title(int states, int cycles, int size) {
-    return "The Vorlix Automaton (Lumenal, Aug 89): states=" + std::to_string(states) +
-           ", cycles=" + std::to_string(cycles) + ", size=" + std::to_string(size);
-}
 
 struct Parameters {
     std::vector<SnapshotDisplay::Snapshot> waits;  // the screen each time the console waited for a line
@@ -71,7 +56,7 @@ TEST(Dialogue, ShowsIntroductionAndPromptsWhereTheAnswersAreTyped) {
     ASSERT_EQ(p.waits.size(), 4u);
 
     const IndexedImage& first = p.waits[0].image;
-    for (int row = 1; row <= 4; ++row) EXPECT_EQ(row_text(first, row), INTRO[row - 1]);
+    for (int row = 1; row <= 4; ++row) EXPECT_EQ(row_text(first, row), INTRO_LINES[row - 1]);
     EXPECT_EQ(text_at(first, 5, 1, static_cast<int>(PROMPT_STATES.size())), PROMPT_STATES);
     EXPECT_EQ(row_text(first, 6), "");
     EXPECT_EQ(p.waits[0].cursor_row, 5) << "the answer is typed on the prompt's line";
@@ -155,7 +140,7 @@ TEST(Dialogue, PromptsThatDoNotWaitAreStillWritten) {
         testing::internal::CaptureStdout();
         read_parameters({});
         std::string expected;
-        for (const auto& line : INTRO) expected += line + "\n";
+        for (const auto& line : INTRO_LINES) expected += line + "\n";
         EXPECT_EQ(testing::internal::GetCapturedStdout(), expected + c.transcript_after_intro) << c.input;
     }
 }

@@ -15,6 +15,7 @@
 #include <X11/Xlib.h>
 
 #include "platform/palette.h"
+#include "testkit/screen_text.h"
 #include "testkit/subprocess.h"
 
 using namespace std::chrono_literals;
@@ -267,3 +268,21 @@ int WindowProgram::wait_exit(int timeout_ms) {
 
 std::string WindowProgram::stdout_text() const { return slurp(out_path_); }
 std::string WindowProgram::stderr_text() const { return slurp(err_path_); }
+
+IndexedImage capture_until(WindowProgram& program, const std::function<bool(const IndexedImage&)>& ok,
+                           std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    IndexedImage s = program.capture();
+    while (!ok(s) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(50ms);
+        s = program.capture();
+    }
+    return s;
+}
+
+bool shows(WindowProgram& program, int row, int column, const std::string& text) {
+    const auto on_screen = [&](const IndexedImage& i) {
+        return text_at(i, row, column, static_cast<int>(text.size())) == text;
+    };
+    return on_screen(capture_until(program, on_screen));
+}

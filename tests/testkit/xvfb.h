@@ -4,6 +4,8 @@
 
 #include <sys/types.h>
 
+#include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -70,6 +72,13 @@ private:
     std::string out_path_;
     std::string err_path_;
 };
+
+// Captures until ok holds or the (generous) limit passes; the last capture.
+IndexedImage capture_until(WindowProgram& program, const std::function<bool(const IndexedImage&)>& ok,
+                           std::chrono::milliseconds limit = std::chrono::seconds(30));
+
+// True once the window shows text at (row, column), within the limit.
+bool shows(WindowProgram& program, int row, int column, const std::string& text);
 
 // True when this machine can run window tests (Xvfb, xdotool, import).
 bool window_tests_possible();

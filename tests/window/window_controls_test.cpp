@@ -8,18 +8,13 @@
 #include <string>
 #include <thread>
 
+#include "testkit/program_texts.h"
 #include "testkit/screen_text.h"
 #include "testkit/xvfb.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-const char* const HELP_LINES[5] = {
-    "A cell increments its state (color) when", "the state of any side-adjoining cell (not",
-    "a corner-adjoining cell) is one greater",  "than its own state.  Matrix shows the ",
-    "states (colors) of the upper left corner.",
-};
 
 // The number on the count line, -1 when it does not read as one.
 int cycles_shown(const IndexedImage& s) {
@@ -43,18 +38,6 @@ bool block_matches_picture(const IndexedImage& s, std::string* why) {
             }
         }
     return true;
-}
-
-// Captures until the condition holds or the time is up; the last capture.
-IndexedImage capture_until(WindowProgram& p, const std::function<bool(const IndexedImage&)>& ok,
-                           std::chrono::milliseconds limit = 15s) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    IndexedImage s = p.capture();
-    while (!ok(s) && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(100ms);
-        s = p.capture();
-    }
-    return s;
 }
 
 bool same_picture(const IndexedImage& a, const IndexedImage& b) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "testkit/program_texts.h"
 #include "testkit/screen_text.h"
 #include "testkit/xvfb.h"
 
@@ -14,28 +15,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-const std::string PROMPT_STATES = "Enter number of states (colors) (8 - 20, 8 is best) > ";
-const std::string PROMPT_CYCLES = "Enter num of iterations (50 - 600) > ";
-const std::string PROMPT_SIZE_1 = "Enter array size for figure (50 - 200),";
-const std::string PROMPT_SIZE_2 = "     small is faster, but use 120 for states > 14) > ";
-
-std::string title(int states, int cycles, int size) {
-    return "The Vorlix Automaton (Lumenal, Aug 89): states=" + std::to_string(states) +
-           ", cycles=" + std::to_string(cycles) + ", size=" + std::to_string(size);
-}
-
-// Captures until the screen shows what is wanted, or the (generous) limit passes.
-IndexedImage capture_until(WindowProgram& p, const std::function<bool(const IndexedImage&)>& ok,
-                           std::chrono::milliseconds limit = 30s) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    IndexedImage s = p.capture();
-    while (!ok(s) && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(50ms);
-        s = p.capture();
-    }
-    return s;
-}
 
 IndexedImage capture_row(WindowProgram& p, int row, const std::string& text) {
     return capture_until(p, [&](const IndexedImage& s) { return row_text(s, row) == text; });

@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "testkit/program_texts.h"
 #include "testkit/screen_text.h"
 #include "testkit/xvfb.h"
 
@@ -26,28 +27,6 @@ using Steady = std::chrono::steady_clock;
 // The program ends within a second; the limit leaves room for a loaded machine.
 constexpr int END_LIMIT_MS = 5000;
 
-const std::string PROMPT_STATES = "Enter number of states (colors) (8 - 20, 8 is best) > ";
-const std::string KEY_LEGEND = "F1,F2:help on,off  F3,F4:matrix on,stop  F5,F6:freeze,restart  F10 or Esc:Quit";
-const std::string FROZEN = "Cycling Frozen; press F6 to restart";
-const std::string FINISHED = "Finished; Colors (not cell states) will cycle; press any key to exit";
-
-IndexedImage capture_until(WindowProgram& p, const std::function<bool(const IndexedImage&)>& ok,
-                           std::chrono::milliseconds limit = 30s) {
-    const auto deadline = Steady::now() + limit;
-    IndexedImage s = p.capture();
-    while (!ok(s) && Steady::now() < deadline && p.running()) {
-        std::this_thread::sleep_for(50ms);
-        s = p.capture();
-    }
-    return s;
-}
-
-bool shows(WindowProgram& p, int row, int column, const std::string& text) {
-    const IndexedImage s = capture_until(p, [&](const IndexedImage& i) {
-        return text_at(i, row, column, static_cast<int>(text.size())) == text;
-    });
-    return text_at(s, row, column, static_cast<int>(text.size())) == text;
-}
 
 bool sanitizer_quiet(const std::string& err) {
     return err.find("Sanitizer") == std::string::npos && err.find("runtime error") == std::string::npos;
@@ -69,12 +48,12 @@ const State STATES[] = {
      [](WindowProgram& p) {
          if (!shows(p, 20, 45, "2 cycles finished")) return false;
          p.key("F5");
-         return shows(p, 2, 2, FROZEN);
+         return shows(p, 2, 2, FROZEN_NOTICE);
      }},
     // Paced: a pass, then a 0.1 s pause asleep.
-    {"ColourCyclingPause", {"8", "1", "100"}, [](WindowProgram& p) { return shows(p, 2, 5, FINISHED); }},
+    {"ColourCyclingPause", {"8", "1", "100"}, [](WindowProgram& p) { return shows(p, 2, 5, FINISHING_LINE); }},
     // Unpaced: passes and counted pauses with no sleep at all.
-    {"UnpacedColourCycling", {"--speed=max", "8", "1", "200"}, [](WindowProgram& p) { return shows(p, 2, 5, FINISHED); }},
+    {"UnpacedColourCycling", {"--speed=max", "8", "1", "200"}, [](WindowProgram& p) { return shows(p, 2, 5, FINISHING_LINE); }},
 };
 
 enum class Ending { window_closed, sigint, sigterm };
@@ -182,7 +161,7 @@ TEST_F(HeldKey, DuringAFreezeIsTakenByTheWaitAndOnlyF6Resumes) {
     ASSERT_FALSE(program.wait_for_window().empty()) << program.stderr_text();
     ASSERT_TRUE(shows(program, 20, 45, "2 cycles finished"));
     program.key("F5");
-    ASSERT_TRUE(shows(program, 2, 2, FROZEN));
+    ASSERT_TRUE(shows(program, 2, 2, FROZEN_NOTICE));
     // On a loaded machine F5 may land in a later cycle than the one seen above:
     // the count the freeze holds is the one on screen once it is frozen.
     const std::string frozen_count = text_at(program.capture(), 20, 45, 17);
@@ -191,7 +170,7 @@ TEST_F(HeldKey, DuringAFreezeIsTakenByTheWaitAndOnlyF6Resumes) {
     hold(program, "a");
     std::this_thread::sleep_for(1500ms);
     const IndexedImage still = program.capture();
-    EXPECT_EQ(text_at(still, 2, 2, static_cast<int>(FROZEN.size())), FROZEN);
+    EXPECT_EQ(text_at(still, 2, 2, static_cast<int>(FROZEN_NOTICE.size())), FROZEN_NOTICE);
     EXPECT_EQ(text_at(still, 20, 45, 17), frozen_count) << "the run went on without F6";
     program.key("F6");
     const std::string next_count = std::to_string(cycle + 1) + " cycles finished";
@@ -216,7 +195,7 @@ TEST_F(HeldKey, DuringASweepLeavesTheNextPressesWorking) {
 TEST_F(HeldKey, DuringTheColourCyclingEndsTheProgram) {
     WindowProgram program(x, {"8", "1", "100"});
     ASSERT_FALSE(program.wait_for_window().empty()) << program.stderr_text();
-    ASSERT_TRUE(shows(program, 2, 5, FINISHED));
+    ASSERT_TRUE(shows(program, 2, 5, FINISHING_LINE));
     program.key_down("a");
     const int status = program.wait_exit(END_LIMIT_MS);
     program.key_up("a");

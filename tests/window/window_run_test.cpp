@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "testkit/program_texts.h"
 #include "testkit/headless_run.h"
 #include "testkit/screen_text.h"
 #include "testkit/xvfb.h"
@@ -16,18 +17,6 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr int SIZE = 40;
-const std::string FINISHING_LINE = "Finished; Colors (not cell states) will cycle; press any key to exit";
-
-IndexedImage capture_until(WindowProgram& p, const std::function<bool(const IndexedImage&)>& ok,
-                           std::chrono::milliseconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    IndexedImage s = p.capture();
-    while (!ok(s) && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(50ms);
-        s = p.capture();
-    }
-    return s;
-}
 
 // The number of passes, modulo 16, by which picture a is ahead of picture b:
 // every cell three colours on per pass. -1 when no single shift explains a.
