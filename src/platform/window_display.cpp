@@ -21,6 +21,7 @@
 #include "platform/screen.h"
 #include "platform/window_geometry.h"
 #include "platform/window_keys.h"
+#include "platform/window_x11.h"
 
 namespace {
 
@@ -31,45 +32,6 @@ using namespace std::chrono_literals;
 constexpr std::uint64_t LOOKS_PER_CLOCK_READ = 64;
 constexpr auto EVENT_INTERVAL = 2ms;
 constexpr auto KEY_WAIT_TIMEOUT_MS = 50;
-
-// SDL wakes its own event wait by sending a message to the window over a
-// second X connection. When the window is closed before the server gets to
-// that message, the server answers BadWindow on that connection, and Xlib's
-// default handler ends the program with status 1 as SDL shuts down. That one
-// answer is harmless; every other X error still goes to the default handler.
-// The handler is set before SDL starts, so SDL keeps it as the one it chains
-// to and restores. Xlib's header would clash with our Display, hence the few
-// declarations by hand (the error event's layout and two protocol numbers).
-struct XErrorEventLayout {
-    int type;
-    void* display;
-    unsigned long resource_id;
-    unsigned long serial;
-    unsigned char error_code;
-    unsigned char request_code;
-    unsigned char minor_code;
-};
-using XErrorHandler = int (*)(void*, XErrorEventLayout*);
-constexpr unsigned char X_BAD_WINDOW = 3;
-constexpr unsigned char X_SEND_EVENT = 25;
-XErrorHandler x_default_error_handler = nullptr;
-
-int on_x_error(void* x_display, XErrorEventLayout* error) {
-    if (error->error_code == X_BAD_WINDOW && error->request_code == X_SEND_EVENT) return 0;
-    return x_default_error_handler != nullptr ? x_default_error_handler(x_display, error) : 0;
-}
-
-void tolerate_late_wakeups() {
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
-    // The libX11 that SDL itself uses; without one there is no X connection to guard.
-    void* x11 = SDL_LoadObject("libX11.so.6");
-    if (x11 == nullptr) return;
-    void* set_handler = SDL_LoadFunction(x11, "XSetErrorHandler");
-    if (set_handler == nullptr) return;
-    x_default_error_handler = reinterpret_cast<XErrorHandler (*)(XErrorHandler)>(set_handler)(on_x_error);
-}
 
 class WindowDisplay final : public Display {
 public:
@@ -148,7 +110,7 @@ private:
         // Presenting is paced by our own clock; a blocking vsync would stall an unpaced sweep.
         SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
         SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-        tolerate_late_wakeups();
+        tolerate_late_x11_wakeups();
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             std::fprintf(stderr, "vorlix: no window: %s\n", SDL_GetError());
             return false;
