@@ -12,7 +12,8 @@ inline void advance(std::int16_t neighbour, std::int16_t target, std::int16_t x,
     if (neighbour != target) return;
     next_grid[x][y] = neighbour;
     draw_cell(target, x, y);
-    if (matrix_on == 1 && in_readout_corner(x, y)) print_matrix_value(x, y, next_grid[x][y]);
+    // The corner test first: two compares in registers that almost always fail.
+    if (in_readout_corner(x, y) && matrix_on == 1) print_matrix_value(x, y, next_grid[x][y]);
 }
 
 }  // namespace

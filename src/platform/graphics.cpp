@@ -46,6 +46,7 @@ void draw_rectangle(std::int16_t kind, std::int16_t x1, std::int16_t y1, std::in
     for (int y = y1 + 1; y <= y2; ++y) plot_styled(x2, y, step++);
     for (int x = x2 - 1; x >= x1; --x) plot_styled(x, y2, step++);
     for (int y = y2 - 1; y > y1; --y) plot_styled(x1, y, step++);
+    screen.dirty = true;
 }
 
 void clear_screen(std::int16_t /*area*/) {

@@ -17,13 +17,13 @@ inline std::int16_t set_color(std::int16_t c) {
 }
 inline std::int16_t get_color() { return screen.color; }
 
-// Hot path of the run: one store and a change mark. Outside the graphics
-// modes the height is 0, so the row test stops every pixel there.
+// Hot path of the run: one store. Outside the graphics modes the height is 0,
+// so the row test stops every pixel there. No change mark: the window finds
+// changed pixels by comparing frames, which costs far less than marking each.
 inline void set_pixel(std::int16_t x, std::int16_t y) {
     if (static_cast<unsigned>(x) >= SCREEN_WIDTH || static_cast<unsigned>(y) >= static_cast<unsigned>(screen.height))
         [[unlikely]] return;
     screen.pixels[y][x] = static_cast<std::uint8_t>(screen.color & 15);
-    screen.dirty = true;
 }
 
 void set_line_style(std::uint16_t mask);

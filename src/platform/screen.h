@@ -21,7 +21,7 @@ struct Screen {
     int cursor_row;         // 1-based; may stand past the last column after writing
     int cursor_column;
     bool cursor_shown;
-    bool dirty;             // changed since the display last showed it
+    bool dirty;             // text, a clear or a rectangle changed it since it was last shown (set_pixel does not mark)
 };
 
 extern Screen screen;

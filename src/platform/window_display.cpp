@@ -55,6 +55,7 @@ public:
     }
 
     void service() override {
+        drawn_ = true;  // between two looks the program may have drawn anything
         next_look_ = look_count + LOOKS_PER_CLOCK_READ;
         const auto now = Clock::now();
         if (now - last_events_ >= EVENT_INTERVAL) {
@@ -91,11 +92,12 @@ public:
     }
 
     void sleep_until(Clock::time_point when) override {
+        drawn_ = true;  // the pace and the pause sleep right after drawing
         for (;;) {
             const auto now = Clock::now();
             if (now >= when) break;
             auto wake = when;
-            if (screen.dirty) wake = std::min(wake, last_present_ + frame_);
+            if (changed()) wake = std::min(wake, last_present_ + frame_);
             // Rounded up, so that a fraction of a millisecond left is slept, not spun.
             const auto ms = std::chrono::ceil<std::chrono::milliseconds>(wake - now).count();
             wait_event(static_cast<int>(std::max<long long>(ms, 0)));
@@ -152,9 +154,11 @@ private:
         return true;
     }
 
+    bool changed() const { return screen.dirty || drawn_; }
+
     void present_if_due(Clock::time_point now) {
         if (window_ == nullptr) return;
-        if (!force_present_ && (!screen.dirty || now - last_present_ < frame_)) return;
+        if (!force_present_ && (!changed() || now - last_present_ < frame_)) return;
         present(now);
     }
 
@@ -162,6 +166,7 @@ private:
 
     void present(Clock::time_point now) {
         screen.dirty = false;
+        drawn_ = false;
         last_present_ = now;
         SDL_Surface* surface = SDL_GetWindowSurface(window_);  // a new one after a resize
         if (surface == nullptr) return;
@@ -242,7 +247,7 @@ private:
     void wait_event(int timeout_ms) {
         auto now = Clock::now();
         present_if_due(now);
-        if (screen.dirty && window_ != nullptr) {
+        if (changed() && window_ != nullptr) {
             const auto until_frame = std::chrono::duration_cast<std::chrono::milliseconds>(last_present_ + frame_ - now).count() + 1;
             timeout_ms = static_cast<int>(std::clamp<long long>(until_frame, 0, timeout_ms));
         }
@@ -340,6 +345,10 @@ private:
     Clock::time_point last_present_{};
     Clock::time_point last_events_{};
     bool force_present_ = false;
+    // Pixels carry no change mark (set_pixel is the sweep's hot path): after a
+    // look or before a sleep the picture may have changed, and present() then
+    // compares it with the frame shown last.
+    bool drawn_ = false;
     std::uint64_t next_look_ = 0;
 
     char* line_ = nullptr;
