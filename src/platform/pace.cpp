@@ -9,8 +9,11 @@ namespace {
 
 constexpr std::uint64_t NEVER = std::numeric_limits<std::uint64_t>::max();
 constexpr auto PAUSE = std::chrono::milliseconds(100);
-// How often the sweep is checked against its schedule, per cycle.
-constexpr int CHECKS_MIN = 16;
+// How often the sweep is checked against its schedule, per cycle: about every
+// 4 ms of its slot, a quarter of a frame, so that the picture moves smoothly
+// while each wake-up still has work to do.
+constexpr long long MS_PER_CHECK = 4;
+constexpr int CHECKS_MIN = 2;
 constexpr int CHECKS_MAX = 1024;
 
 int speed = 0;
@@ -50,9 +53,8 @@ void pace_begin_cycle(int cells) {
         next_check = NEVER;
         return;
     }
-    // About one check every 2 ms of the slot, within bounds.
     const auto slot_ms = std::chrono::duration_cast<std::chrono::milliseconds>(slot).count();
-    const auto checks = static_cast<std::uint64_t>(std::clamp<long long>(slot_ms / 2, CHECKS_MIN, CHECKS_MAX));
+    const auto checks = static_cast<std::uint64_t>(std::clamp<long long>(slot_ms / MS_PER_CHECK, CHECKS_MIN, CHECKS_MAX));
     check_stride = std::max<std::uint64_t>(1, cycle_cells / checks);
     next_check = cycle_first_look + check_stride;
     service_look = std::min(service_look, next_check);
