@@ -108,6 +108,8 @@ public:
 private:
     bool start_sdl() {
         if (sdl_started_) return true;
+        if (sdl_failed_) return false;  // said once; the second mode tried fails the same way
+        sdl_failed_ = true;
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest: one cell stays one sharp block
         // Presenting is paced by our own clock; a blocking vsync would stall an unpaced sweep.
         SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
@@ -129,6 +131,7 @@ private:
         // texture that is redrawn whole for every changed rectangle. Other systems
         // (Wayland, say) have no such surface and keep SDL's choice.
         if (driver != nullptr && std::strcmp(driver, "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        sdl_failed_ = false;
         sdl_started_ = true;
         return true;
     }
@@ -334,6 +337,7 @@ private:
 
     PlatformConfig config_;
     bool sdl_started_ = false;
+    bool sdl_failed_ = false;
     SDL_Window* window_ = nullptr;
     // What the window shows now, to find what changed.
     std::uint8_t shown_[SCREEN_MAX_HEIGHT][SCREEN_WIDTH]{};
