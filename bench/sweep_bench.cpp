@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "automaton/block_kernel.h"
 #include "automaton/grid.h"
 #include "automaton/sweep.h"
 #include "platform/console.h"
@@ -53,6 +54,7 @@ bool program_cycles() {
 }
 
 void BM_program_sweep(benchmark::State& state) {
+    use_block_kernel(*usable_block_kernels()[state.range(0)]);
     double cells = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -67,10 +69,23 @@ void BM_program_sweep(benchmark::State& state) {
     state.counters["cell_updates"] = benchmark::Counter(cells, benchmark::Counter::kIsRate);
 }
 
-// The rule alone, grids indexed [x][y] and visited row by row as the program
-// keeps them.
-StateGrid plain_current;
-StateGrid plain_next;
+// The rule alone, over plain arrays indexed [x][y] and visited row by row, as
+// the program kept its grids before the block sweep.
+using PlainGrid = std::int16_t[MAX_GRID][MAX_GRID];
+PlainGrid plain_current;
+PlainGrid plain_next;
+
+void load_plain(PlainGrid& to, const StateGrid& from) {
+    for (int x = 0; x < MAX_GRID; ++x)
+        for (int y = 0; y < MAX_GRID; ++y) to[x][y] = from[x][y];
+}
+
+bool same_as_plain(const PlainGrid& plain, const StateGrid& grid) {
+    for (int x = 0; x < MAX_GRID; ++x)
+        for (int y = 0; y < MAX_GRID; ++y)
+            if (plain[x][y] != grid[x][y]) return false;
+    return true;
+}
 
 void plain_copy_back(std::int16_t n) {
     for (std::int16_t y = 0; y < n; ++y)
@@ -124,8 +139,8 @@ void BM_plain(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         start_program();
-        std::memcpy(plain_current, current_grid, sizeof plain_current);
-        std::memcpy(plain_next, next_grid, sizeof plain_next);
+        load_plain(plain_current, current_grid);
+        load_plain(plain_next, next_grid);
         state.ResumeTiming();
         cycles(grid_size, num_cycles);
         benchmark::ClobberMemory();
@@ -134,12 +149,12 @@ void BM_plain(benchmark::State& state) {
     // Untimed: the program, run from the same start, must end with the same grid.
     start_program();
     program_cycles();
-    if (std::memcmp(plain_current, current_grid, sizeof plain_current) != 0)
+    if (!same_as_plain(plain_current, current_grid))
         state.SkipWithError("the plain loop does not reach the program's grid");
     state.counters["cell_updates"] = benchmark::Counter(cells, benchmark::Counter::kIsRate);
 }
 
-BENCHMARK(BM_program_sweep)->Unit(benchmark::kMillisecond)->Repetitions(5)->DisplayAggregatesOnly(true);
+BENCHMARK(BM_program_sweep)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->DisplayAggregatesOnly(true);
 BENCHMARK(BM_plain<plain_cycles>)
     ->Name("BM_plain_loop")
     ->Unit(benchmark::kMillisecond)

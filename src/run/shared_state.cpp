@@ -21,8 +21,10 @@ char text_line[80];
 std::uint32_t draw_cell_calls = 0;
 
 void reset_shared_state() {
-    std::memset(current_grid, 0, sizeof current_grid);
-    std::memset(next_grid, 0, sizeof next_grid);
+    std::memset(current_grid.cells, 0, sizeof current_grid.cells);
+    std::memset(next_grid.cells, 0, sizeof next_grid.cells);
+    ++current_grid.writes_by_hand;
+    ++next_grid.writes_by_hand;
     num_states = num_cycles = grid_size = y_offset = 0;
     cycle_count = matrix_on = matrix_cycle = 0;
     last_key = 0;

@@ -3,15 +3,12 @@
 
 #include <cstdint>
 
+#include "automaton/state_grid.h"
 #include "platform/graphics.h"
 #include "platform/key_codes.h"
 
-constexpr std::int16_t MAX_GRID = 200;
 constexpr std::int16_t GRID_LEFT = 350;  // screen position of cell (0, 0) before y_offset
 constexpr std::int16_t GRID_TOP = 40;
-
-// Cell states indexed [x][y], x the column and y the row.
-using StateGrid = std::int16_t[MAX_GRID][MAX_GRID];
 
 extern StateGrid current_grid;
 extern StateGrid next_grid;

@@ -1,0 +1,484 @@
+// The block kernel, written once over vectors of VORLIX_LANES 16-bit lanes
+// and compiled once per instruction set by the file that includes it. All of
+// it has internal linkage: nothing built for one processor can stand in for
+// another file's code at link time. It uses no library function for the same
+// reason.
+#include <cstdint>
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
+#include "automaton/block_kernel.h"
+#include "automaton/state_grid.h"
+
+#ifndef VORLIX_LANES
+#error "define VORLIX_LANES before including block_kernel_body.h"
+#endif
+
+namespace {
+
+constexpr int W = VORLIX_LANES;
+constexpr int STRIDE = StateGrid::STRIDE;
+
+typedef std::uint16_t Lanes __attribute__((vector_size(2 * W)));
+typedef std::int16_t SignedLanes __attribute__((vector_size(2 * W)));
+typedef std::uint8_t Bytes __attribute__((vector_size(W)));
+typedef std::int8_t SignedBytes __attribute__((vector_size(W)));
+// The byte kernel's vectors: twice the cells, each half widening to Lanes.
+constexpr int B = 2 * W;
+typedef std::uint8_t Cells8 __attribute__((vector_size(B)));
+typedef std::int8_t SignedCells8 __attribute__((vector_size(B)));
+
+static_assert(StateGrid::FIRST % W == 0 && StateGrid::FIRST >= 1, "a stored row's x = 0 starts a vector");
+static_assert(StateGrid::FIRST % B == 0, "a stored row's x = 0 starts a byte vector");
+static_assert(StateGrid::STRIDE - StateGrid::FIRST >= 224 && 224 % B == 0, "vectors up to x = 223 stay in the row");
+
+inline Lanes load(const std::int16_t* p) {
+    Lanes v;
+    __builtin_memcpy(&v, p, sizeof v);
+    return v;
+}
+inline void store(std::int16_t* p, Lanes v) { __builtin_memcpy(p, &v, sizeof v); }
+inline Bytes load_bytes(const std::uint8_t* p) {
+    Bytes v;
+    __builtin_memcpy(&v, p, sizeof v);
+    return v;
+}
+inline void store_bytes(std::uint8_t* p, Bytes v) { __builtin_memcpy(p, &v, sizeof v); }
+inline Cells8 load8(const std::uint8_t* p) {
+    Cells8 v;
+    __builtin_memcpy(&v, p, sizeof v);
+    return v;
+}
+inline void store8(std::uint8_t* p, Cells8 v) { __builtin_memcpy(p, &v, sizeof v); }
+
+// The two halves of a byte vector as 16-bit lanes: values, and masks (all
+// ones stays all ones); and one lane or the other by a mask.
+#if defined(__AVX2__) && VORLIX_LANES == 16
+inline Lanes widen_low(Cells8 v) {
+    return reinterpret_cast<Lanes>(_mm256_cvtepu8_epi16(_mm256_castsi256_si128(reinterpret_cast<__m256i>(v))));
+}
+inline Lanes widen_high(Cells8 v) {
+    return reinterpret_cast<Lanes>(_mm256_cvtepu8_epi16(_mm256_extracti128_si256(reinterpret_cast<__m256i>(v), 1)));
+}
+inline Lanes widen_mask_low(SignedCells8 v) {
+    return reinterpret_cast<Lanes>(_mm256_cvtepi8_epi16(_mm256_castsi256_si128(reinterpret_cast<__m256i>(v))));
+}
+inline Lanes widen_mask_high(SignedCells8 v) {
+    return reinterpret_cast<Lanes>(_mm256_cvtepi8_epi16(_mm256_extracti128_si256(reinterpret_cast<__m256i>(v), 1)));
+}
+inline Lanes select(Lanes mask, Lanes if_set, Lanes if_clear) {
+    return reinterpret_cast<Lanes>(_mm256_blendv_epi8(reinterpret_cast<__m256i>(if_clear), reinterpret_cast<__m256i>(if_set),
+                                                      reinterpret_cast<__m256i>(mask)));
+}
+inline Cells8 select8(SignedCells8 mask, Cells8 if_set, Cells8 if_clear) {
+    return reinterpret_cast<Cells8>(_mm256_blendv_epi8(reinterpret_cast<__m256i>(if_clear),
+                                                       reinterpret_cast<__m256i>(if_set), reinterpret_cast<__m256i>(mask)));
+}
+inline Lanes widen_signed_low(Cells8 v) { return widen_mask_low(reinterpret_cast<SignedCells8>(v)); }
+inline Lanes widen_signed_high(Cells8 v) { return widen_mask_high(reinterpret_cast<SignedCells8>(v)); }
+#elif defined(__SSE2__) && VORLIX_LANES == 8
+inline Lanes widen_low(Cells8 v) {
+    return reinterpret_cast<Lanes>(_mm_unpacklo_epi8(reinterpret_cast<__m128i>(v), _mm_setzero_si128()));
+}
+inline Lanes widen_high(Cells8 v) {
+    return reinterpret_cast<Lanes>(_mm_unpackhi_epi8(reinterpret_cast<__m128i>(v), _mm_setzero_si128()));
+}
+inline Lanes widen_mask_low(SignedCells8 v) {
+    return reinterpret_cast<Lanes>(_mm_unpacklo_epi8(reinterpret_cast<__m128i>(v), reinterpret_cast<__m128i>(v)));
+}
+inline Lanes widen_mask_high(SignedCells8 v) {
+    return reinterpret_cast<Lanes>(_mm_unpackhi_epi8(reinterpret_cast<__m128i>(v), reinterpret_cast<__m128i>(v)));
+}
+inline Lanes select(Lanes mask, Lanes if_set, Lanes if_clear) { return if_clear ^ ((if_clear ^ if_set) & mask); }
+inline Cells8 select8(SignedCells8 mask, Cells8 if_set, Cells8 if_clear) {
+    return if_clear ^ ((if_clear ^ if_set) & reinterpret_cast<Cells8>(mask));
+}
+inline Lanes widen_signed_low(Cells8 v) {
+    const auto b = reinterpret_cast<__m128i>(v);
+    return reinterpret_cast<Lanes>(_mm_unpacklo_epi8(b, _mm_cmpgt_epi8(_mm_setzero_si128(), b)));
+}
+inline Lanes widen_signed_high(Cells8 v) {
+    const auto b = reinterpret_cast<__m128i>(v);
+    return reinterpret_cast<Lanes>(_mm_unpackhi_epi8(b, _mm_cmpgt_epi8(_mm_setzero_si128(), b)));
+}
+#else
+inline Lanes widen_low(Cells8 v) {
+    Bytes half;
+    __builtin_memcpy(&half, &v, sizeof half);
+    return __builtin_convertvector(half, Lanes);
+}
+inline Lanes widen_high(Cells8 v) {
+    Bytes half;
+    __builtin_memcpy(&half, reinterpret_cast<const char*>(&v) + sizeof half, sizeof half);
+    return __builtin_convertvector(half, Lanes);
+}
+inline Lanes widen_mask_low(SignedCells8 v) {
+    SignedBytes half;
+    __builtin_memcpy(&half, &v, sizeof half);
+    return reinterpret_cast<Lanes>(__builtin_convertvector(half, SignedLanes));
+}
+inline Lanes widen_mask_high(SignedCells8 v) {
+    SignedBytes half;
+    __builtin_memcpy(&half, reinterpret_cast<const char*>(&v) + sizeof half, sizeof half);
+    return reinterpret_cast<Lanes>(__builtin_convertvector(half, SignedLanes));
+}
+inline Lanes select(Lanes mask, Lanes if_set, Lanes if_clear) { return if_clear ^ ((if_clear ^ if_set) & mask); }
+inline Cells8 select8(SignedCells8 mask, Cells8 if_set, Cells8 if_clear) {
+    return if_clear ^ ((if_clear ^ if_set) & reinterpret_cast<Cells8>(mask));
+}
+inline Lanes widen_signed_low(Cells8 v) { return widen_mask_low(reinterpret_cast<SignedCells8>(v)); }
+inline Lanes widen_signed_high(Cells8 v) { return widen_mask_high(reinterpret_cast<SignedCells8>(v)); }
+#endif
+
+// The sum of the bytes.
+#if defined(__AVX2__) && VORLIX_LANES == 16
+inline std::uint32_t byte_sum(Cells8 v) {
+    const __m256i sums = _mm256_sad_epu8(reinterpret_cast<__m256i>(v), _mm256_setzero_si256());
+    const __m128i both = _mm_add_epi64(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
+    return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_add_epi64(both, _mm_unpackhi_epi64(both, both))));
+}
+#elif defined(__SSE2__) && VORLIX_LANES == 8
+inline std::uint32_t byte_sum(Cells8 v) {
+    const __m128i sums = _mm_sad_epu8(reinterpret_cast<__m128i>(v), _mm_setzero_si128());
+    return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_add_epi64(sums, _mm_unpackhi_epi64(sums, sums))));
+}
+#else
+inline std::uint32_t byte_sum(Cells8 v) {
+    std::uint32_t sum = 0;
+    for (int i = 0; i < B; ++i) sum += v[i];
+    return sum;
+}
+#endif
+
+// Pixels to lanes and back; every value fits a byte.
+#if defined(__AVX2__) && VORLIX_LANES == 16
+inline Lanes widen_bytes(const std::uint8_t* p) {
+    return reinterpret_cast<Lanes>(_mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))));
+}
+inline void store_narrowed(std::uint8_t* p, Lanes v) {
+    const auto w = reinterpret_cast<__m256i>(v);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p),
+                     _mm_packus_epi16(_mm256_castsi256_si128(w), _mm256_extracti128_si256(w, 1)));
+}
+inline Cells8 narrow_pair(Lanes a, Lanes b) {
+    return reinterpret_cast<Cells8>(_mm256_permute4x64_epi64(
+        _mm256_packus_epi16(reinterpret_cast<__m256i>(a), reinterpret_cast<__m256i>(b)), 0xD8));
+}
+#elif defined(__SSE2__) && VORLIX_LANES == 8
+inline Lanes widen_bytes(const std::uint8_t* p) {
+    return reinterpret_cast<Lanes>(
+        _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_setzero_si128()));
+}
+inline void store_narrowed(std::uint8_t* p, Lanes v) {
+    const auto w = reinterpret_cast<__m128i>(v);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(w, w));
+}
+inline Cells8 narrow_pair(Lanes a, Lanes b) {
+    return reinterpret_cast<Cells8>(_mm_packus_epi16(reinterpret_cast<__m128i>(a), reinterpret_cast<__m128i>(b)));
+}
+#else
+inline Lanes widen_bytes(const std::uint8_t* p) { return __builtin_convertvector(load_bytes(p), Lanes); }
+inline Cells8 narrow_pair(Lanes a, Lanes b) {
+    Cells8 r;
+    for (int i = 0; i < W; ++i) {
+        r[i] = static_cast<std::uint8_t>(a[i]);
+        r[i + W] = static_cast<std::uint8_t>(b[i]);
+    }
+    return r;
+}
+inline void store_narrowed(std::uint8_t* p, Lanes v) { store_bytes(p, __builtin_convertvector(v, Bytes)); }
+#endif
+
+inline Lanes splat(int v) {
+    Lanes r{};
+    return r + static_cast<std::uint16_t>(v);
+}
+
+inline Cells8 splat8(int v) {
+    Cells8 r{};
+    return r + static_cast<std::uint8_t>(v);
+}
+
+inline Lanes lane_numbers() {
+    Lanes v{};
+    for (int i = 0; i < W; ++i) v[i] = static_cast<std::uint16_t>(i);
+    return v;
+}
+
+// All ones in the lanes whose column x + lane lies in [begin, end).
+inline Lanes lanes_within(int x, int begin, int end) {
+    const SignedLanes column = reinterpret_cast<SignedLanes>(splat(x) + lane_numbers());
+    const SignedLanes b = reinterpret_cast<SignedLanes>(splat(begin));
+    const SignedLanes e = reinterpret_cast<SignedLanes>(splat(end));
+    return reinterpret_cast<Lanes>((column >= b) & (column < e));
+}
+
+inline Cells8 byte_numbers() {
+    Cells8 v{};
+    for (int i = 0; i < B; ++i) v[i] = static_cast<std::uint8_t>(i);
+    return v;
+}
+
+// All ones in the bytes whose column x + byte lies in [begin, end); x is
+// at most 223, so columns fit a byte.
+inline Cells8 bytes_within(int x, int begin, int end) {
+    const Cells8 column = splat8(x) + byte_numbers();
+    const Cells8 b = splat8(begin);
+    const Cells8 e = splat8(end);
+    return reinterpret_cast<Cells8>((column >= b) & (column < e));
+}
+
+inline bool any_lane(Lanes v) {
+    std::uint64_t parts[sizeof v / 8];
+    __builtin_memcpy(parts, &v, sizeof v);
+    std::uint64_t all = 0;
+    for (const std::uint64_t p : parts) all |= p;
+    return all != 0;
+}
+
+// One vector of cells of a row from column x: left and right are the
+// neighbours beside them, keep the lanes to compute (all ones, or zero
+// outside the block). Adds minus each lane's number of matches to minus_draws.
+inline void vector_of_cells(const std::int16_t* cur, const std::int16_t* up, const std::int16_t* down, std::int16_t* next,
+                            std::uint8_t* pixels, int x, Lanes left, Lanes right, Lanes modulus, Lanes keep,
+                            Lanes& minus_draws) {
+    // Unsigned lanes: a state of 32767 goes on to 32768, the largest modulus,
+    // and becomes 0 there, as the original's int arithmetic has it.
+    Lanes target = load(cur + x) + 1;
+    target &= ~reinterpret_cast<Lanes>(target == modulus);
+    // A match is all ones: minus the number of matches, per lane.
+    Lanes hits = (reinterpret_cast<Lanes>(load(up + x) == target) + reinterpret_cast<Lanes>(left == target)) +
+                 (reinterpret_cast<Lanes>(right == target) + reinterpret_cast<Lanes>(load(down + x) == target));
+    hits &= keep;
+    minus_draws += hits;
+    const auto stays = hits == 0;
+
+    store(next + x, stays ? load(next + x) : target);
+
+    // draw_cell's colour, (3 x state) mod 16; unchanged pixels are written back as they were.
+    const Lanes colour = (target * 3) & 15;
+    store_narrowed(pixels + x, stays ? widen_bytes(pixels + x) : colour);
+}
+
+// The same over byte copies of the states, twice the cells a vector, for
+// moduli up to BYTE_MODULUS_MAX. With Mirror, next equals current where the
+// block has not been yet: a cell that stays keeps its current state, and
+// next's states go to next_bytes as well.
+template <bool Mirror, bool Edge>
+inline void vector_of_byte_cells(const std::uint8_t* cur, const std::uint8_t* up, const std::uint8_t* down,
+                                 std::int16_t* next, std::uint8_t* next_bytes, std::uint8_t* pixels, int x, Cells8 left,
+                                 Cells8 right, Cells8 modulus, Cells8 keep, Cells8& minus_draws) {
+    const Cells8 state = load8(cur + x);
+    Cells8 target = state + 1;
+    target &= ~reinterpret_cast<Cells8>(target == modulus);
+    Cells8 hits = (reinterpret_cast<Cells8>(load8(up + x) == target) + reinterpret_cast<Cells8>(left == target)) +
+                  (reinterpret_cast<Cells8>(right == target) + reinterpret_cast<Cells8>(load8(down + x) == target));
+    if constexpr (Edge) hits &= keep;
+    minus_draws += hits;
+    const SignedCells8 stays = hits == 0;
+
+    store8(pixels + x, select8(stays, load8(pixels + x), (target + target + target) & 15));
+
+    if constexpr (Mirror && !Edge) {
+        const Cells8 after = select8(stays, state, target);
+        store8(next_bytes + x, after);
+        store(next + x, widen_signed_low(after));
+        store(next + x + W, widen_signed_high(after));
+    } else if constexpr (Mirror) {
+        // Lanes outside the block keep what next holds there.
+        const auto inside = reinterpret_cast<SignedCells8>(keep);
+        const Cells8 after = select8(stays, state, target);
+        store8(next_bytes + x, select8(inside, after, load8(next_bytes + x)));
+        store(next + x, select(widen_mask_low(inside), widen_signed_low(after), load(next + x)));
+        store(next + x + W, select(widen_mask_high(inside), widen_signed_high(after), load(next + x + W)));
+    } else {
+        store(next + x, select(widen_mask_low(stays), load(next + x), widen_low(target)));
+        store(next + x + W, select(widen_mask_high(stays), load(next + x + W), widen_high(target)));
+    }
+}
+
+// Each lane holds minus its count, modulo 2^16.
+std::uint32_t lane_counts(Lanes minus) {
+    std::uint32_t sum = 0;
+    for (int i = 0; i < W; ++i) sum += static_cast<std::uint16_t>(0u - minus[i]);
+    return sum;
+}
+
+template <typename State>
+struct RowPointers {
+    const State* cur;
+    const State* up;
+    const State* down;
+};
+
+template <typename State>
+RowPointers<State> rows_of(const State* grid, int n, int y) {
+    return {grid + y * STRIDE, grid + (y == 0 ? n - 1 : y - 1) * STRIDE, grid + (y == n - 1 ? 0 : y + 1) * STRIDE};
+}
+
+std::uint8_t* pixel_row(const BlockField& f, int y) {
+    const auto row = static_cast<std::int16_t>(f.top + y);
+    return static_cast<unsigned>(row) < static_cast<unsigned>(f.height) ? f.pixels + row * f.pitch : f.off_screen;
+}
+
+// Cells [begin, end) of row y, 16-bit states; true when one was drawn.
+bool row_of_cells(const BlockField& f, int y, int begin, int end, std::uint32_t& draws) {
+    const int n = f.n;
+    const auto r = rows_of(f.current, n, y);
+    std::int16_t* next = f.next + y * STRIDE;
+    std::uint8_t* pixels = pixel_row(f, y);
+    const Lanes modulus = splat(f.modulus);  // 32768 is 0x8000 in a lane
+    const Lanes all = splat(0xFFFF);
+    Lanes minus_draws{};
+    // Vectors wholly inside the block whose lanes have their side neighbours
+    // beside them, without the wrap at either end of the row.
+    const int plain_end = end < n - 1 ? end : n - 1;
+    int v = begin - begin % W;
+    while (v < end) {
+        if (v >= begin && v > 0 && v + W <= plain_end) {
+            for (; v + W <= plain_end; v += W)
+                vector_of_cells(r.cur, r.up, r.down, next, pixels, v, load(r.cur + v - 1), load(r.cur + v + 1), modulus,
+                                all, minus_draws);
+            continue;
+        }
+        Lanes left = load(r.cur + v - 1);
+        Lanes right = load(r.cur + v + 1);
+        const Lanes lane = lane_numbers();
+        if (v == 0) left = lane == 0 ? splat(r.cur[n - 1]) : left;
+        if (v + W >= n) right = lane == splat(n - 1 - v) ? splat(r.cur[0]) : right;
+        vector_of_cells(r.cur, r.up, r.down, next, pixels, v, left, right, modulus, lanes_within(v, begin, end),
+                        minus_draws);
+        v += W;
+    }
+    // A row adds at most 4 x 224 / W to a lane, far below 2^16.
+    const std::uint32_t row_draws = lane_counts(minus_draws);
+    draws += row_draws;
+    return row_draws != 0;
+}
+
+// The same from the byte copy.
+template <bool Mirror>
+bool row_of_byte_cells(const BlockField& f, int y, int begin, int end, std::uint32_t& draws) {
+    const int n = f.n;
+    const auto r = rows_of(f.current_bytes, n, y);
+    std::int16_t* next = f.next + y * STRIDE;
+    std::uint8_t* next_bytes = Mirror ? f.next_bytes + y * STRIDE : nullptr;
+    std::uint8_t* pixels = pixel_row(f, y);
+    const Cells8 modulus = splat8(f.modulus);
+    Cells8 minus_draws{};
+    const int plain_end = end < n - 1 ? end : n - 1;
+    int v = begin - begin % B;
+    while (v < end) {
+        if (v >= begin && v > 0 && v + B <= plain_end) {
+            for (; v + B <= plain_end; v += B)
+                vector_of_byte_cells<Mirror, false>(r.cur, r.up, r.down, next, next_bytes, pixels, v, load8(r.cur + v - 1),
+                                                    load8(r.cur + v + 1), modulus, Cells8{}, minus_draws);
+            continue;
+        }
+        Cells8 left = load8(r.cur + v - 1);
+        Cells8 right = load8(r.cur + v + 1);
+        const Cells8 lane = byte_numbers();
+        if (v == 0) left = lane == 0 ? splat8(r.cur[n - 1]) : left;
+        if (v + B >= n) right = lane == splat8(n - 1 - v) ? splat8(r.cur[0]) : right;
+        vector_of_byte_cells<Mirror, true>(r.cur, r.up, r.down, next, next_bytes, pixels, v, left, right, modulus,
+                                           bytes_within(v, begin, end), minus_draws);
+        v += B;
+    }
+    // A row adds at most 4 x 224 / B to a byte, below 2^8.
+    const std::uint32_t row_draws = byte_sum(splat8(0) - minus_draws);
+    draws += row_draws;
+    return row_draws != 0;
+}
+
+// Whether cell x of a row moves on: the rule's test alone, for states in range.
+bool advances(const BlockField& f, int x, int y) {
+    const int n = f.n;
+    const auto r = rows_of(f.current, n, y);
+    const int value = static_cast<std::uint16_t>(r.cur[x]) + 1;
+    const auto target = static_cast<std::int16_t>(value == f.modulus ? 0 : value);
+    return r.up[x] == target || r.cur[x == 0 ? n - 1 : x - 1] == target || r.cur[x == n - 1 ? 0 : x + 1] == target ||
+           r.down[x] == target;
+}
+
+BlockTally run_block(const BlockField& f, int x, int y, int count) {
+    const int n = f.n;
+    const bool bytes = f.current_bytes != nullptr;
+    const bool mirror = f.next_bytes != nullptr;
+    BlockTally tally;
+    int last_begin = 0, last_end = 0;  // the cells of row last_y in this block
+    while (count > 0) {
+        const int end = count < n - x ? x + count : n;
+        count -= end - x;
+        const bool drew = !bytes   ? row_of_cells(f, y, x, end, tally.draws)
+                          : mirror ? row_of_byte_cells<true>(f, y, x, end, tally.draws)
+                                   : row_of_byte_cells<false>(f, y, x, end, tally.draws);
+        if (drew) {
+            tally.last_y = y;
+            last_begin = x;
+            last_end = end;
+        }
+        x = 0;
+        ++y;
+    }
+    if (tally.last_y >= 0) {
+        int last = last_end - 1;
+        while (last > last_begin && !advances(f, last, tally.last_y)) --last;
+        tally.last_x = last;
+    }
+    return tally;
+}
+
+// The largest of each lane, unsigned.
+inline Lanes larger(Lanes a, Lanes b) { return a > b ? a : b; }
+
+// Copies the used square of row `from` to `to` (unless null) and to the byte
+// copy `bytes` (unless WithBytes is false). Returns, per lane, the largest
+// state + 1 read (unsigned: -1 reads as 0); the row is in range when none
+// exceeds the modulus.
+template <bool WithBytes>
+Lanes take_row(const std::int16_t* from, std::int16_t* to, std::uint8_t* bytes, int n) {
+    Lanes top{};
+    int x = 0;
+    for (; x + B <= n; x += B) {
+        const Lanes a = load(from + x);
+        const Lanes b = load(from + x + W);
+        top = larger(top, larger(a + 1, b + 1));
+        if (to != nullptr) {
+            store(to + x, a);
+            store(to + x + W, b);
+        }
+        if constexpr (WithBytes) store8(bytes + x, narrow_pair(a & 0xFF, b & 0xFF));
+    }
+    for (; x < n; x += W) {
+        // Cells past the used square keep what they hold.
+        const Lanes keep = lanes_within(x, x, n);
+        const Lanes states = load(from + x);
+        top = larger(top, (states + 1) & keep);
+        if (to != nullptr) store(to + x, keep != 0 ? states : load(to + x));
+        if constexpr (WithBytes) store_narrowed(bytes + x, states & 0xFF);
+    }
+    return top;
+}
+
+template <bool WithBytes>
+bool take_rows(const std::int16_t* from, std::int16_t* to, std::uint8_t* bytes, int n, int modulus) {
+    Lanes top{};
+    for (int y = 0; y < n; ++y)
+        top = larger(top, take_row<WithBytes>(from + y * STRIDE, to != nullptr ? to + y * STRIDE : nullptr,
+                                              WithBytes ? bytes + y * STRIDE : nullptr, n));
+    const Lanes outside = top > static_cast<std::uint16_t>(modulus);
+    return !any_lane(outside);
+}
+
+bool take_states(const std::int16_t* current, std::uint8_t* bytes, int n, int modulus) {
+    return bytes != nullptr ? take_rows<true>(current, nullptr, bytes, n, modulus)
+                            : take_rows<false>(current, nullptr, nullptr, n, modulus);
+}
+
+bool copy_rows(const std::int16_t* next, std::int16_t* current, std::uint8_t* bytes, int n, int modulus) {
+    return bytes != nullptr ? take_rows<true>(next, current, bytes, n, modulus)
+                            : take_rows<false>(next, current, nullptr, n, modulus);
+}
+
+}  // namespace
