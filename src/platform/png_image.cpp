@@ -1,6 +1,7 @@
 #include "platform/png_image.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <csetjmp>
 #include <cstdio>
@@ -29,6 +30,10 @@ bool write_indexed_png(const char* path, const IndexedImage& image) {
         return false;
     }
     png_init_io(png, file.get());
+    // A screen is mostly runs of one colour: run-length deflate without row
+    // filters packs it about as small as the defaults, several times faster.
+    png_set_filter(png, 0, PNG_FILTER_NONE);
+    png_set_compression_strategy(png, Z_RLE);
     png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 4,
                  PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_color colors[16];

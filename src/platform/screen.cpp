@@ -1,5 +1,7 @@
 #include "platform/screen.h"
 
+#include <array>
+#include <bit>
 #include <cstring>
 
 extern const unsigned char font_8x16[256][16];
@@ -32,15 +34,31 @@ const unsigned char* screen_glyph(unsigned char c) {
     return screen.cell_height == 16 ? font_8x16[c] : font_8x14[c];
 }
 
+namespace {
+
+// The eight pixels of each glyph row, 0xFF where its bit is set (the highest
+// bit leftmost), to be masked with the ink: one store a row.
+constexpr std::array<std::uint64_t, 256> GLYPH_ROW_MASKS = [] {
+    std::array<std::uint64_t, 256> masks{};
+    for (int bits = 0; bits < 256; ++bits) {
+        std::array<std::uint8_t, CELL_WIDTH> row{};
+        for (int b = 0; b < CELL_WIDTH; ++b) row[b] = (bits & (0x80 >> b)) ? 0xFF : 0;
+        masks[bits] = std::bit_cast<std::uint64_t>(row);
+    }
+    return masks;
+}();
+
+}  // namespace
+
 void screen_paint_char(int row, int column, unsigned char c) {
     if (!screen.graphics || row < 1 || row > screen.text_rows || column < 1 || column > TEXT_COLUMNS) return;
     const unsigned char* glyph = screen_glyph(c);
-    const auto ink = static_cast<std::uint8_t>(screen.text_color & 15);
+    const std::uint64_t ink = 0x0101010101010101u * static_cast<std::uint8_t>(screen.text_color & 15);
     const int top = (row - 1) * screen.cell_height;
     const int left = (column - 1) * CELL_WIDTH;
     for (int r = 0; r < screen.cell_height; ++r) {
-        std::uint8_t* line = &screen.pixels[top + r][left];
-        for (int b = 0; b < CELL_WIDTH; ++b) line[b] = (glyph[r] & (0x80 >> b)) ? ink : 0;
+        const std::uint64_t line = GLYPH_ROW_MASKS[glyph[r]] & ink;
+        std::memcpy(&screen.pixels[top + r][left], &line, sizeof line);
     }
     screen.dirty = true;
 }
