@@ -70,8 +70,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${VORLIX_HOMEPAGE}")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
-Vorlix runs a cyclic cellular automaton the way a DOS graphics program of
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Vorlix runs a cyclic cellular automaton the way a DOS graphics program of
 1989 did. It fills a square grid from a fixed-seed generator and advances it
 cycle by cycle, until the random start organises itself into spirals; then
 the colours of the final picture cycle until a key is pressed.
