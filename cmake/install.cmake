@@ -14,6 +14,9 @@ configure_file(packaging/vorlix.6.in ${pkg_dir}/vorlix.6 @ONLY)
 set(metainfo ${pkg_dir}/${VORLIX_APP_ID}.metainfo.xml)
 configure_file(packaging/vorlix.metainfo.xml.in ${metainfo} @ONLY)
 
+# Folders the install makes are 0755 whatever the umask (Debian wants them so).
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 install(TARGETS vorlix RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES packaging/vorlix.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${metainfo} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
@@ -77,6 +80,4 @@ the colours of the final picture cycle until a key is pressed.
 
 It runs in a window or headless, writes the final screen as a PNG, records
 sessions that replay exactly, and writes runs as animated GIFs.")
-set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
-    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 include(CPack)
