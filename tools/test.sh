@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the optimised build; the sanitizer build
-# (address, undefined behaviour and leaks; headless and window tests alike);
-# then a short run of every fuzz target (tools/fuzz.sh, about a minute).
+# Builds and runs every test: the optimised build; the Debian package's checks
+# (tools/check_package.sh); the sanitizer build (address, undefined behaviour
+# and leaks; headless and window tests alike); then a short run of every fuzz
+# target (tools/fuzz.sh, about a minute). VORLIX_SKIP_PACKAGE=1,
 # VORLIX_SKIP_SANITIZE=1 or VORLIX_SKIP_FUZZ=1 leaves that stage out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,6 +15,12 @@ stage_done() { echo "test: $1 took $((SECONDS - stage_start)) s"; stage_start=$S
 tools/build.sh
 ctest --preset release --parallel "$jobs"
 stage_done "optimised build and tests"
+
+if [ "${VORLIX_SKIP_PACKAGE:-0}" != 1 ]; then
+  # Installs the package system-wide, then removes it: root or sudo.
+  tools/check_package.sh
+  stage_done "the Debian package: validated, installed, run and removed"
+fi
 
 if [ "${VORLIX_SKIP_SANITIZE:-0}" != 1 ]; then
   cmake --preset sanitize >/dev/null

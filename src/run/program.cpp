@@ -9,6 +9,7 @@
 #include "run/entry.h"
 #include "run/options.h"
 #include "run/shared_state.h"
+#include "run/version.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ int vorlix_main(int argc, const char* const* argv, WindowFactory make_window) {
         return 0;
     }
     if (options.version) {
-        std::printf("vorlix %s\n", VORLIX_VERSION);
+        std::fputs(VERSION_TEXT, stdout);
         return 0;
     }
 
