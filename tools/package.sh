@@ -11,6 +11,7 @@ cxxflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
 cmake -S . -B "$dir" -G Ninja \
   -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
   -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" \
+  -DCMAKE_MODULE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" \
   -DVORLIX_DEBIAN=ON -DVORLIX_WERROR=ON -DVORLIX_TESTS=OFF -DVORLIX_BENCH=OFF >/dev/null
 cmake --build "$dir"
 rm -f "$dir"/vorlix_*.deb
