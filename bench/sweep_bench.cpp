@@ -1,13 +1,14 @@
-// Where the time of a sweep goes: the program's own sweep_grid + copy_back
-// (keyboard poll before every cell, a draw on every write, the headless
-// display) against the same rule as a bare loop over grids of the same shape.
-// All run in one process; the ratio of the medians is printed last.
+// Where the time of a cycle goes: the program's own sweep_grid + copy_back
+// (the keyboard's look gate, every draw, the headless display) with each block
+// kernel this processor can run, against the same rule as a bare loop over
+// [x][y] arrays as the program kept its grids before the block sweep; and the
+// status lines written before every sweep. All run in one process; the
+// ratios of the medians are printed last, each with its goal.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -18,6 +19,7 @@
 #include "platform/console.h"
 #include "platform/display.h"
 #include "platform/headless_display.h"
+#include "run/cycle_loop.h"
 #include "run/entry.h"
 #include "run/shared_state.h"
 
@@ -53,8 +55,8 @@ bool program_cycles() {
     }
 }
 
-void BM_program_sweep(benchmark::State& state) {
-    use_block_kernel(*usable_block_kernels()[state.range(0)]);
+void BM_sweep(benchmark::State& state, const BlockKernel* kernel) {
+    use_block_kernel(*kernel);
     double cells = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -69,8 +71,7 @@ void BM_program_sweep(benchmark::State& state) {
     state.counters["cell_updates"] = benchmark::Counter(cells, benchmark::Counter::kIsRate);
 }
 
-// The rule alone, over plain arrays indexed [x][y] and visited row by row, as
-// the program kept its grids before the block sweep.
+// The rule alone, over plain arrays indexed [x][y] and visited row by row.
 using PlainGrid = std::int16_t[MAX_GRID][MAX_GRID];
 PlainGrid plain_current;
 PlainGrid plain_next;
@@ -113,28 +114,7 @@ void plain_cycles(std::int16_t n, std::int16_t cycles) {
     }
 }
 
-// For scale only: one write per advancing cell, the fewest the rule allows.
-void plain_cycles_one_write(std::int16_t n, std::int16_t cycles) {
-    const int modulus = state_modulus();
-    for (std::int16_t cycle = 1; cycle < cycles; ++cycle) {
-        for (std::int16_t y = 0; y < n; ++y) {
-            const std::int16_t up = y == 0 ? n - 1 : y - 1;
-            const std::int16_t down = y == n - 1 ? 0 : y + 1;
-            for (std::int16_t x = 0; x < n; ++x) {
-                const std::int16_t left = x == 0 ? n - 1 : x - 1;
-                const std::int16_t right = x == n - 1 ? 0 : x + 1;
-                const std::int16_t target = remainder_by(plain_current[x][y] + 1, modulus);
-                if (plain_current[x][up] == target || plain_current[left][y] == target ||
-                    plain_current[right][y] == target || plain_current[x][down] == target)
-                    plain_next[x][y] = target;
-            }
-        }
-        plain_copy_back(n);
-    }
-}
-
-template <void (*cycles)(std::int16_t, std::int16_t)>
-void BM_plain(benchmark::State& state) {
+void BM_plain_loop(benchmark::State& state) {
     double cells = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -142,31 +122,28 @@ void BM_plain(benchmark::State& state) {
         load_plain(plain_current, current_grid);
         load_plain(plain_next, next_grid);
         state.ResumeTiming();
-        cycles(grid_size, num_cycles);
+        plain_cycles(grid_size, num_cycles);
         benchmark::ClobberMemory();
         cells += cells_per_run();
     }
     // Untimed: the program, run from the same start, must end with the same grid.
     start_program();
     program_cycles();
-    if (!same_as_plain(plain_current, current_grid))
-        state.SkipWithError("the plain loop does not reach the program's grid");
+    if (!same_as_plain(plain_current, current_grid)) state.SkipWithError("the plain loop does not reach the program's grid");
     state.counters["cell_updates"] = benchmark::Counter(cells, benchmark::Counter::kIsRate);
 }
 
-BENCHMARK(BM_program_sweep)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->DisplayAggregatesOnly(true);
-BENCHMARK(BM_plain<plain_cycles>)
-    ->Name("BM_plain_loop")
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->DisplayAggregatesOnly(true);
-BENCHMARK(BM_plain<plain_cycles_one_write>)
-    ->Name("BM_plain_loop_one_write")
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->DisplayAggregatesOnly(true);
+// The three status lines of a cycle, as run_cycles writes them.
+void BM_status_lines(benchmark::State& state) {
+    start_program();
+    for (auto _ : state) {
+        cycle_count = static_cast<std::int16_t>(1 + cycle_count % 1999);
+        write_status_lines();
+        benchmark::ClobberMemory();
+    }
+}
 
-// Keeps the median rate of each benchmark (or its only run) for the summary.
+// Keeps the median of each benchmark (or its only run) for the summary.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
@@ -177,41 +154,73 @@ public:
             if (run.error_occurred) continue;
             const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
             const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
-            const auto counter = run.counters.find("cell_updates");
-            if ((median || single) && counter != run.counters.end())
-                rates_[run.run_name.function_name] = counter->second.value;
+            if (!median && !single) continue;
+            const std::string name = run.run_name.function_name;
+            if (const auto counter = run.counters.find("cell_updates"); counter != run.counters.end())
+                rates_[name] = counter->second.value;
+            seconds_[name] = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
         }
     }
 
     int summary() const {
-        const double program = rate("BM_program_sweep");
-        const double plain = rate("BM_plain_loop");
-        if (program <= 0 || plain <= 0) {
-            std::printf("sweep ratio: not measured (run BM_program_sweep and BM_plain_loop)\n");
+        const double plain = find(rates_, "BM_plain_loop");
+        if (plain <= 0) {
+            std::printf("sweep ratios: not measured (BM_plain_loop did not run)\n");
             return 1;
         }
-        const double ratio = plain / program;
-        std::printf("sweep %.1f M cell updates/s, plain loop %.1f M/s: the sweep takes %.2fx the plain loop's time "
-                    "(goal 1.5x: %s)\n",
-                    program / 1e6, plain / 1e6, ratio, ratio <= 1.5 ? "met" : "missed");
-        if (const double one = rate("BM_plain_loop_one_write"); one > 0)
-            std::printf("for scale: one write per advancing cell %.1f M/s, %.2fx the sweep's speed\n", one / 1e6,
-                        one / program);
+        std::printf("plain loop of the rule: %.1f M cell updates/s\n", plain / 1e6);
+        const struct {
+            const char* kernel;
+            double goal;
+            const char* what;
+        } goals[] = {{"portable", 8, "the default, portable kernel"}, {"avx2", 13, "the AVX2 kernel"}};
+        for (const auto& g : goals) {
+            const double rate = find(rates_, std::string("BM_sweep/") + g.kernel);
+            if (rate <= 0) {
+                std::printf("sweep with %s: not measured (this processor cannot run it)\n", g.what);
+                continue;
+            }
+            std::printf("sweep with %s: %.1f M cell updates/s, %.1fx the plain loop (goal %gx: %s)\n", g.what,
+                        rate / 1e6, rate / plain, g.goal, rate / plain >= g.goal ? "met" : "MISSED");
+        }
+        std::printf("the program runs the %s kernel on this processor\n", block_kernel_for_this_processor());
+        if (const double lines = find(seconds_, "BM_status_lines"); lines > 0)
+            std::printf("status lines: %.2f microseconds a cycle (goal 3: %s)\n", lines * 1e6,
+                        lines <= 3e-6 ? "met" : "MISSED");
         return 0;
     }
 
 private:
-    double rate(const std::string& name) const {
-        const auto found = rates_.find(name);
-        return found == rates_.end() ? 0 : found->second;
+    static double find(const std::map<std::string, double>& m, const std::string& name) {
+        const auto found = m.find(name);
+        return found == m.end() ? 0 : found->second;
+    }
+    static const char* block_kernel_for_this_processor() {
+        const BlockKernel* const* usable = usable_block_kernels();
+        while (usable[1] != nullptr) ++usable;
+        return (*usable)->name;
     }
 
     std::map<std::string, double> rates_;
+    std::map<std::string, double> seconds_;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    for (const BlockKernel* const* k = usable_block_kernels(); *k != nullptr; ++k)
+        benchmark::RegisterBenchmark((std::string("BM_sweep/") + (*k)->name).c_str(), BM_sweep, *k)
+            ->Unit(benchmark::kMillisecond)
+            ->Repetitions(5)
+            ->DisplayAggregatesOnly(true);
+    benchmark::RegisterBenchmark("BM_plain_loop", BM_plain_loop)
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(5)
+        ->DisplayAggregatesOnly(true);
+    benchmark::RegisterBenchmark("BM_status_lines", BM_status_lines)
+        ->Unit(benchmark::kMicrosecond)
+        ->Repetitions(5)
+        ->DisplayAggregatesOnly(true);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RatioReporter reporter;

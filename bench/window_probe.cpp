@@ -40,6 +40,7 @@ using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 constexpr auto POLL = 1ms;
+constexpr auto EXIT_POLL = 20us;
 constexpr auto TIME_LIMIT = 120s;  // a step that waits longer has failed
 
 Display* x = nullptr;
@@ -212,10 +213,11 @@ bool run_step(const std::string& step) {
         report(step, extra);
     } else if (name == "exit" || name == "term") {
         if (name == "term" && !exited) kill(child, SIGTERM);
+        // Polled finely: a headless start-up is timed to a fraction of a millisecond.
         const auto limit = Clock::now() + TIME_LIMIT;
         while (!reap(false)) {
             if (Clock::now() > limit) return false;
-            std::this_thread::sleep_for(POLL);
+            std::this_thread::sleep_for(EXIT_POLL);
         }
         char extra[64];
         std::snprintf(extra, sizeof extra, " status=%d maxrss_kb=%ld", exit_status, maxrss_kb);

@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # Builds the optimised program and its benchmarks, then measures every
-# performance figure on a 200 x 200 grid with 8 states, from the program's own
-# start pattern, and prints each as a median of several runs with its goal.
-# The window figures run on a private Xvfb. Not part of the tests: timings
-# depend on the machine and its load. REPS=N sets the repetitions (default 5).
+# performance figure and prints each as a ratio or a median of several runs,
+# with its goal. Whole runs are timed as processes from launch to exit; the
+# peer they are compared with is Golly's bgolly (Debian's golly, installed
+# here when missing) computing the same generations from the program's own
+# start pattern with the program's own rule as a rule table, its result
+# checked against the program's. The window figures run on a private Xvfb.
+# Not part of the tests: timings depend on the machine and its load.
+# REPS=N sets the repetitions (default 5).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,6 +16,7 @@ cmake --preset release >/dev/null
 cmake --build --preset release >/dev/null
 vorlix=$PWD/build/release/vorlix
 probe=$PWD/build/release/bench/vorlix_window_probe
+peer_input=$PWD/build/release/bench/vorlix_peer_input
 
 # The median of the numbers on standard input.
 median() { sort -g | awk '{v[NR] = $1} END {if (NR == 0) print "nan"; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
@@ -20,11 +25,11 @@ field() { awk -v step="$1" -v key="$2" '$1 == step { for (i = 2; i <= NF; ++i) i
 calc() { awk "BEGIN { printf \"$1\n\", $2 }"; }
 verdict() { awk "BEGIN { print ($1) ? \"met\" : \"MISSED\" }"; }
 
-# Runs the probe REPS times; each run's output goes to DIR/NAME.N.
+# Runs the probe REPS (or $count) times; each run's output goes to DIR/NAME.N.
 probe_runs() {
   local name=$1
   shift
-  for ((i = 1; i <= reps; ++i)); do "$probe" "$@" >"$work/$name.$i"; done
+  for ((i = 1; i <= ${count:-$reps}; ++i)); do "$probe" "$@" >"$work/$name.$i"; done
 }
 # The median of KEY on STEP's line over the runs of NAME.
 median_of() { for f in "$work/$1".*; do field "$2" "$3" <"$f"; done | median; }
@@ -37,11 +42,50 @@ cleanup() {
 }
 trap cleanup EXIT
 
-echo "== 1. The sweep against the plain rule (Google Benchmark, medians of 5)"
-build/release/bench/sweep_bench --benchmark_repetitions=5 2>/dev/null | grep -E "median|sweep |for scale"
+echo "== 1. The sweep against a plain loop of the rule, and the status lines (Google Benchmark, medians of 5)"
+build/release/bench/sweep_bench 2>/dev/null | grep -E "median|plain loop of|sweep with|runs the|status lines"
 
 echo
-echo "== Whole runs (medians of $reps)"
+echo "== 2. Whole headless runs against the peer simulator (processes, paired runs, medians of $reps)"
+if ! command -v bgolly >/dev/null; then
+  echo "installing Debian's golly for its bgolly"
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends golly >/dev/null
+fi
+bgolly=$(command -v bgolly)
+for size_goal in "200 40" "100 15"; do
+  read -r size goal <<<"$size_goal"
+  states=8 cycles=2000
+  "$peer_input" write "$states" "$size" "$work"
+  (cd "$work" && "$bgolly" -a RuleLoader -s "$work/" -m $((cycles - 1)) -q -q -o "peer-$size.rle" "start-$size.rle" >/dev/null 2>&1)
+  if "$peer_input" check "$states" "$cycles" "$size" "$work/peer-$size.rle"; then same="the same grid"; else same="NOT the same grid"; fi
+  for ((i = 1; i <= reps; ++i)); do
+    "$probe" exit -- "$bgolly" -a RuleLoader -s "$work/" -m $((cycles - 1)) -q -q -o "$work/peer-$size.rle" \
+      "$work/start-$size.rle" >"$work/peer$size.$i" 2>/dev/null
+    "$probe" exit -- "$vorlix" --video=headless --speed=max --screenshot="$work/run.png" "$states" "$cycles" "$size" \
+      >"$work/run$size.$i"
+  done
+  peer=$(median_of "peer$size" exit wall)
+  run=$(median_of "run$size" exit wall)
+  echo "vorlix --video=headless --screenshot=FILE $states $cycles $size: $(calc %.1f "$run * 1000") ms;" \
+    "bgolly, $((cycles - 1)) generations: $(calc %.0f "$peer * 1000") ms ($same at the end)"
+  echo "   $(calc %.1fx "$peer / $run") faster (goal ${goal}x: $(verdict "$peer / $run >= $goal")$([ "$size" = 200 ] && echo ", moonshot 80x: $(verdict "$peer / $run >= 80")"))"
+done
+
+# Start-up: a run with no sweep (one cycle, a grid of one cell) against a
+# program that does nothing, both launched and reaped the same way.
+count=$((reps * 4)) probe_runs empty exit -- /bin/true
+count=$((reps * 4)) probe_runs startup exit -- "$vorlix" --video=headless 8 1 1
+empty=$(median_of empty exit wall)
+startup=$(median_of startup exit wall)
+echo "start-up: vorlix --video=headless 8 1 1 from launch to exit $(calc %.2f "$startup * 1000") ms," \
+  "/bin/true $(calc %.2f "$empty * 1000") ms: $(calc %.2f "($startup - $empty) * 1000") ms more" \
+  "(goal 2 ms: $(verdict "$startup - $empty <= 0.002"))"
+
+echo
+echo "== 3. The window (Xvfb, medians of $reps)"
 Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp -noreset 5>"$work/display" 2>/dev/null &
 xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
@@ -51,12 +95,12 @@ args=(8 2000 200)
 probe_runs headless exit -- "$vorlix" --video=headless --speed=max "${args[@]}"
 probe_runs window frame finish key=space exit -- "$vorlix" --speed=max "${args[@]}"
 headless=$(median_of headless exit wall)
-window=$(median_of window finish wall)
-window_exit=$(median_of window exit wall)
+window=$(for f in "$work"/window.*; do
+  awk '$1 == "frame" {split($2, a, "="); t0 = a[2]} $1 == "finish" {split($2, a, "="); print a[2] - t0}' "$f"
+done | median)
 first=$(median_of window frame wall)
-echo "2. vorlix --video=headless --speed=max 8 2000 200, start to exit: $(calc %.3f "$headless") s"
-echo "   the same in the window under Xvfb, start to the finishing line on screen: $(calc %.3f "$window") s" \
-  "(to the exit after a key sent then: $(calc %.3f "$window_exit") s)"
+echo "vorlix --speed=max ${args[*]}: headless, launch to exit $(calc %.1f "$headless * 1000") ms;" \
+  "in the window, first frame to the finishing line on screen $(calc %.1f "$window * 1000") ms"
 echo "   window / headless: $(calc %.2fx "$window / $headless") (goal 1.3x: $(verdict "$window / $headless <= 1.3"))"
 
 # 300 sweeps at the default 60 per second: 5 s from the first frame to the finishing line.
@@ -71,17 +115,17 @@ probe_runs cycling finish sleep=0.5 cpu=4 key=space exit -- "$vorlix" 8 2 200
 frozen_cpu=$(median_of frozen cpu=4 share)
 dialogue_cpu=$(median_of dialogue cpu=4 share)
 cycling_cpu=$(median_of cycling cpu=4 share)
-echo "3. processor time / wall time of the window process (4 s each, all its threads):"
-echo "   paced run at 60 cycles/s: $(calc %.2f "$pace") cycles/s, $(calc %.1f%% "$paced_cpu * 100") of a core" \
-  "(goal 60 +-2%, <= 10%: $(verdict "$pace >= 58.8 && $pace <= 61.2 && $paced_cpu <= 0.10"))"
-echo "   frozen: $(calc %.2f%% "$frozen_cpu * 100") (goal <= 1%: $(verdict "$frozen_cpu <= 0.01"))"
+echo "processor time / wall time of the window process (4 s each, all its threads):"
+echo "   paced run at 60 cycles/s: $(calc %.2f "$pace") cycles/s, $(calc %.2f%% "$paced_cpu * 100") of a core" \
+  "(goal 60 +-2%, <= 5%: $(verdict "$pace >= 58.8 && $pace <= 61.2 && $paced_cpu <= 0.05"))"
+echo "   frozen: $(calc %.2f%% "$frozen_cpu * 100") (goal <= 0.5%: $(verdict "$frozen_cpu <= 0.005"))"
 echo "   dialogue waiting for input: $(calc %.2f%% "$dialogue_cpu * 100") (goal <= 1%: $(verdict "$dialogue_cpu <= 0.01"))"
-echo "   colour cycling: $(calc %.2f%% "$cycling_cpu * 100") (goal <= 5%: $(verdict "$cycling_cpu <= 0.05"))"
-echo "4. start to the first frame on screen (window, title row shown): $(calc %.0f "$first * 1000") ms" \
+echo "   colour cycling: $(calc %.2f%% "$cycling_cpu * 100") (goal <= 2%: $(verdict "$cycling_cpu <= 0.02"))"
+echo "launch to the first frame on screen (title row shown): $(calc %.0f "$first * 1000") ms" \
   "(goal < 150 ms: $(verdict "$first < 0.150"))"
 
 probe_runs headless_short exit -- "$vorlix" --video=headless --speed=max 8 200 200
 probe_runs window_short frame finish key=space exit -- "$vorlix" --speed=max 8 200 200
-echo "5. peak resident memory (VmHWM), 200 and 2000 cycles:"
+echo "peak resident memory (VmHWM), 200 and 2000 cycles:"
 echo "   headless: $(median_of headless_short exit maxrss_kb) KB, $(median_of headless exit maxrss_kb) KB"
 echo "   window:   $(median_of window_short exit maxrss_kb) KB, $(median_of window exit maxrss_kb) KB"

@@ -28,8 +28,10 @@ namespace {
 using namespace std::chrono_literals;
 
 // The per-cell poll reads the clock only every so many looks, and gathers
-// events only every so often: the sweep's hot path stays a compare.
-constexpr std::uint64_t LOOKS_PER_CLOCK_READ = 64;
+// events only every so often: the sweep's hot path stays a compare. The
+// sweep computes the cells between two service looks as one block, about a
+// microsecond for this many, so fewer would make the window the slower part.
+constexpr std::uint64_t LOOKS_PER_CLOCK_READ = 4096;
 constexpr auto EVENT_INTERVAL = 2ms;
 constexpr auto KEY_WAIT_TIMEOUT_MS = 50;
 
