@@ -183,7 +183,7 @@ public:
             std::printf("sweep with %s: %.1f M cell updates/s, %.1fx the plain loop (goal %gx: %s)\n", g.what,
                         rate / 1e6, rate / plain, g.goal, rate / plain >= g.goal ? "met" : "MISSED");
         }
-        std::printf("the program runs the %s kernel on this processor\n", block_kernel_for_this_processor());
+        std::printf("the program runs the %s kernel on this processor\n", fastest_block_kernel().name);
         if (const double lines = find(seconds_, "BM_status_lines"); lines > 0)
             std::printf("status lines: %.2f microseconds a cycle (goal 3: %s)\n", lines * 1e6,
                         lines <= 3e-6 ? "met" : "MISSED");
@@ -194,11 +194,6 @@ private:
     static double find(const std::map<std::string, double>& m, const std::string& name) {
         const auto found = m.find(name);
         return found == m.end() ? 0 : found->second;
-    }
-    static const char* block_kernel_for_this_processor() {
-        const BlockKernel* const* usable = usable_block_kernels();
-        while (usable[1] != nullptr) ++usable;
-        return (*usable)->name;
     }
 
     std::map<std::string, double> rates_;

@@ -35,12 +35,14 @@ const BlockKernel* const* usable_block_kernels() {
     return usable;
 }
 
+const BlockKernel& fastest_block_kernel() {
+    const BlockKernel* const* usable = usable_block_kernels();
+    while (usable[1] != nullptr) ++usable;
+    return **usable;
+}
+
 const BlockKernel& block_kernel() {
-    if (chosen == nullptr) {
-        const BlockKernel* const* usable = usable_block_kernels();
-        while (usable[1] != nullptr) ++usable;  // the last is the fastest
-        chosen = *usable;
-    }
+    if (chosen == nullptr) chosen = &fastest_block_kernel();
     return *chosen;
 }
 

@@ -57,6 +57,8 @@ struct BlockKernel {
 
 // The variants this processor can run, the portable one first; null-terminated.
 const BlockKernel* const* usable_block_kernels();
-// The fastest usable variant, unless use_block_kernel chose another.
+// The last of them, the fastest.
+const BlockKernel& fastest_block_kernel();
+// The variant the sweep uses: the fastest, unless use_block_kernel chose another.
 const BlockKernel& block_kernel();
 void use_block_kernel(const BlockKernel& kernel);
