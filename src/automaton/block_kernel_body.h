@@ -77,6 +77,12 @@ inline Cells8 select8(SignedCells8 mask, Cells8 if_set, Cells8 if_clear) {
 }
 inline Lanes widen_signed_low(Cells8 v) { return widen_mask_low(reinterpret_cast<SignedCells8>(v)); }
 inline Lanes widen_signed_high(Cells8 v) { return widen_mask_high(reinterpret_cast<SignedCells8>(v)); }
+// draw_cell's colour of byte states below 128, from a table of the sixteen.
+inline Cells8 colour_of(Cells8 target) {
+    const __m256i colours = _mm256_setr_epi8(0, 3, 6, 9, 12, 15, 2, 5, 8, 11, 14, 1, 4, 7, 10, 13, 0, 3, 6, 9, 12, 15, 2, 5, 8,
+                                             11, 14, 1, 4, 7, 10, 13);
+    return reinterpret_cast<Cells8>(_mm256_shuffle_epi8(colours, reinterpret_cast<__m256i>(target)));
+}
 #elif defined(__SSE2__) && VORLIX_LANES == 8
 inline Lanes widen_low(Cells8 v) {
     return reinterpret_cast<Lanes>(_mm_unpacklo_epi8(reinterpret_cast<__m128i>(v), _mm_setzero_si128()));
@@ -102,6 +108,7 @@ inline Lanes widen_signed_high(Cells8 v) {
     const auto b = reinterpret_cast<__m128i>(v);
     return reinterpret_cast<Lanes>(_mm_unpackhi_epi8(b, _mm_cmpgt_epi8(_mm_setzero_si128(), b)));
 }
+inline Cells8 colour_of(Cells8 target) { return (target + target + target) & 15; }
 #else
 inline Lanes widen_low(Cells8 v) {
     Bytes half;
@@ -129,6 +136,7 @@ inline Cells8 select8(SignedCells8 mask, Cells8 if_set, Cells8 if_clear) {
 }
 inline Lanes widen_signed_low(Cells8 v) { return widen_mask_low(reinterpret_cast<SignedCells8>(v)); }
 inline Lanes widen_signed_high(Cells8 v) { return widen_mask_high(reinterpret_cast<SignedCells8>(v)); }
+inline Cells8 colour_of(Cells8 target) { return (target + target + target) & 15; }
 #endif
 
 // The sum of the bytes.
@@ -262,31 +270,38 @@ inline void vector_of_cells(const std::int16_t* cur, const std::int16_t* up, con
 }
 
 // The same over byte copies of the states, twice the cells a vector, for
-// moduli up to BYTE_MODULUS_MAX. With Mirror, next equals current where the
-// block has not been yet: a cell that stays keeps its current state, and
-// next's states go to next_bytes as well.
-template <bool Mirror, bool Edge>
+// moduli up to BYTE_MODULUS_MAX; each row of a byte copy holds copies of its
+// wrap-around neighbours at x = -1 and x = n. With Mirror, next equals current
+// where the block has not been yet: a cell that stays keeps its current
+// state, and next's states go to next_bytes as well.
+enum class Keep {
+    all,      // every lane is a cell of the block
+    recount,  // the lanes outside `keep` were computed by the vector just before: same again, counted once
+    within,   // only the lanes in `keep` are cells of the block; the others are left alone
+};
+
+template <bool Mirror, Keep K>
 inline void vector_of_byte_cells(const std::uint8_t* cur, const std::uint8_t* up, const std::uint8_t* down,
-                                 std::int16_t* next, std::uint8_t* next_bytes, std::uint8_t* pixels, int x, Cells8 left,
-                                 Cells8 right, Cells8 modulus, Cells8 keep, Cells8& minus_draws) {
+                                 std::int16_t* next, std::uint8_t* next_bytes, std::uint8_t* pixels, int x,
+                                 Cells8 modulus, Cells8 keep, Cells8& minus_draws) {
     const Cells8 state = load8(cur + x);
     Cells8 target = state + 1;
     target &= ~reinterpret_cast<Cells8>(target == modulus);
-    Cells8 hits = (reinterpret_cast<Cells8>(load8(up + x) == target) + reinterpret_cast<Cells8>(left == target)) +
-                  (reinterpret_cast<Cells8>(right == target) + reinterpret_cast<Cells8>(load8(down + x) == target));
-    if constexpr (Edge) hits &= keep;
-    minus_draws += hits;
+    Cells8 hits = (reinterpret_cast<Cells8>(load8(up + x) == target) + reinterpret_cast<Cells8>(load8(cur + x - 1) == target)) +
+                  (reinterpret_cast<Cells8>(load8(cur + x + 1) == target) + reinterpret_cast<Cells8>(load8(down + x) == target));
+    if constexpr (K == Keep::within) hits &= keep;
+    minus_draws += K == Keep::recount ? hits & keep : hits;
     const SignedCells8 stays = hits == 0;
 
-    store8(pixels + x, select8(stays, load8(pixels + x), (target + target + target) & 15));
+    // draw_cell's colour, (3 x state) mod 16; unchanged pixels are written back as they were.
+    store8(pixels + x, select8(stays, load8(pixels + x), colour_of(target)));
 
-    if constexpr (Mirror && !Edge) {
+    if constexpr (Mirror && K != Keep::within) {
         const Cells8 after = select8(stays, state, target);
         store8(next_bytes + x, after);
         store(next + x, widen_signed_low(after));
         store(next + x + W, widen_signed_high(after));
     } else if constexpr (Mirror) {
-        // Lanes outside the block keep what next holds there.
         const auto inside = reinterpret_cast<SignedCells8>(keep);
         const Cells8 after = select8(stays, state, target);
         store8(next_bytes + x, select8(inside, after, load8(next_bytes + x)));
@@ -367,23 +382,19 @@ bool row_of_byte_cells(const BlockField& f, int y, int begin, int end, std::uint
     std::uint8_t* pixels = pixel_row(f, y);
     const Cells8 modulus = splat8(f.modulus);
     Cells8 minus_draws{};
-    const int plain_end = end < n - 1 ? end : n - 1;
-    int v = begin - begin % B;
-    while (v < end) {
-        if (v >= begin && v > 0 && v + B <= plain_end) {
-            for (; v + B <= plain_end; v += B)
-                vector_of_byte_cells<Mirror, false>(r.cur, r.up, r.down, next, next_bytes, pixels, v, load8(r.cur + v - 1),
-                                                    load8(r.cur + v + 1), modulus, Cells8{}, minus_draws);
-            continue;
-        }
-        Cells8 left = load8(r.cur + v - 1);
-        Cells8 right = load8(r.cur + v + 1);
-        const Cells8 lane = byte_numbers();
-        if (v == 0) left = lane == 0 ? splat8(r.cur[n - 1]) : left;
-        if (v + B >= n) right = lane == splat8(n - 1 - v) ? splat8(r.cur[0]) : right;
-        vector_of_byte_cells<Mirror, true>(r.cur, r.up, r.down, next, next_bytes, pixels, v, left, right, modulus,
-                                           bytes_within(v, begin, end), minus_draws);
-        v += B;
+    if (begin == 0 && end == n && n >= B) {
+        // A whole row: whole vectors, the last one ending at the row's end.
+        int v = 0;
+        for (; v + B <= n; v += B)
+            vector_of_byte_cells<Mirror, Keep::all>(r.cur, r.up, r.down, next, next_bytes, pixels, v, modulus, Cells8{},
+                                                     minus_draws);
+        if (v < n)
+            vector_of_byte_cells<Mirror, Keep::recount>(r.cur, r.up, r.down, next, next_bytes, pixels, n - B, modulus,
+                                                         bytes_within(n - B, v, n), minus_draws);
+    } else {
+        for (int v = begin - begin % B; v < end; v += B)
+            vector_of_byte_cells<Mirror, Keep::within>(r.cur, r.up, r.down, next, next_bytes, pixels, v, modulus,
+                                                        bytes_within(v, begin, end), minus_draws);
     }
     // A row adds at most 4 x 224 / B to a byte, below 2^8.
     const std::uint32_t row_draws = byte_sum(splat8(0) - minus_draws);
@@ -429,6 +440,15 @@ BlockTally run_block(const BlockField& f, int x, int y, int count) {
     return tally;
 }
 
+// Each row's wrap-around neighbours beside its ends.
+inline void wrap_byte_rows(std::uint8_t* bytes, int n) {
+    for (int y = 0; y < n; ++y) {
+        std::uint8_t* row = bytes + y * STRIDE;
+        row[-1] = row[n - 1];
+        row[n] = row[0];
+    }
+}
+
 // The largest of each lane, unsigned.
 inline Lanes larger(Lanes a, Lanes b) { return a > b ? a : b; }
 
@@ -467,6 +487,7 @@ bool take_rows(const std::int16_t* from, std::int16_t* to, std::uint8_t* bytes, 
     for (int y = 0; y < n; ++y)
         top = larger(top, take_row<WithBytes>(from + y * STRIDE, to != nullptr ? to + y * STRIDE : nullptr,
                                               WithBytes ? bytes + y * STRIDE : nullptr, n));
+    if constexpr (WithBytes) wrap_byte_rows(bytes, n);
     const Lanes outside = top > static_cast<std::uint16_t>(modulus);
     return !any_lane(outside);
 }

@@ -29,7 +29,8 @@ namespace {
 constexpr int STRIDE = StateGrid::STRIDE;
 
 // Byte copies of the states (one of current_grid, one being written for
-// next_grid), and the pixels of grid rows that lie off the screen.
+// next_grid), each row with copies of its wrap-around neighbours at x = -1
+// and x = n; and the pixels of grid rows that lie off the screen.
 alignas(64) std::uint8_t byte_copies[2][StateGrid::ROWS * STRIDE];
 std::uint8_t* current_bytes = byte_copies[0] + StateGrid::FIRST;
 std::uint8_t* next_bytes = byte_copies[1] + StateGrid::FIRST;
@@ -187,6 +188,11 @@ void copy_back() {
         std::uint8_t* const swap = current_bytes;
         current_bytes = next_bytes;
         next_bytes = swap;
+        for (int y = 0; y < n; ++y) {
+            std::uint8_t* row = current_bytes + y * STRIDE;
+            row[-1] = row[n - 1];
+            row[n] = row[0];
+        }
         current_note.make(n, modulus);
     } else {
         std::uint8_t* bytes = byte_copies_serve(modulus) ? current_bytes : nullptr;

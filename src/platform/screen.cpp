@@ -54,11 +54,11 @@ void screen_paint_char(int row, int column, unsigned char c) {
     if (!screen.graphics || row < 1 || row > screen.text_rows || column < 1 || column > TEXT_COLUMNS) return;
     const unsigned char* glyph = screen_glyph(c);
     const std::uint64_t ink = 0x0101010101010101u * static_cast<std::uint8_t>(screen.text_color & 15);
-    const int top = (row - 1) * screen.cell_height;
-    const int left = (column - 1) * CELL_WIDTH;
-    for (int r = 0; r < screen.cell_height; ++r) {
+    const int height = screen.cell_height;  // read once: the stores below may alias it
+    std::uint8_t* cell = &screen.pixels[(row - 1) * height][(column - 1) * CELL_WIDTH];
+    for (int r = 0; r < height; ++r, cell += SCREEN_WIDTH) {
         const std::uint64_t line = GLYPH_ROW_MASKS[glyph[r]] & ink;
-        std::memcpy(&screen.pixels[top + r][left], &line, sizeof line);
+        std::memcpy(cell, &line, sizeof line);
     }
     screen.dirty = true;
 }
