@@ -10,11 +10,14 @@
 //
 // For small moduli the kernel reads byte copies of the states. The copy-back
 // leaves next equal to current, and a sweep that starts so can take a cell's
-// old next state from current and write next's byte copy as it goes; the
-// copy-back then only copies the 16-bit states and swaps the byte copies.
-// What is known about the grids is noted with their counts of writes by hand,
-// so that a grid written through [x][y] (the start pattern, the colour
-// cycling, a test) is looked at afresh.
+// old next state from current and write every cell of next, and next's byte
+// copy, as it goes. The copy-back after such a sweep copies nothing: it swaps
+// the grids' storage and the byte copies. next_grid's storage then lags
+// behind, and reads as current_grid until the next sweep has written it, or
+// until something looks at a grid by hand, which settles it first. What is
+// known about the grids is noted with their counts of writes by hand, so that
+// a grid written through [x][y] (the start pattern, the colour cycling, a
+// test) is looked at afresh.
 #include "automaton/sweep.h"
 
 #include "automaton/block_kernel.h"
@@ -55,19 +58,47 @@ struct Note {
 Note current_note;
 Note next_bytes_note;     // next_bytes holds next_grid's states, all in range
 Note mirror_note;         // next_grid equals current_grid on the used square
+Note outside_note;        // both grids hold the same states outside the used square
+
+// The side of the used square while next_grid lags.
+int lag_side = 0;
 
 inline bool in_readout_corner(int x, int y) { return x < 10 && y < 10; }
 
+// Cells [from, n * n) of next's used square, in row order, take current's states.
+void fill_next_from_current(int n, int from) {
+    for (int cell = from; cell < n * n;) {
+        const int y = cell / n;
+        const int x = cell % n;
+        const std::int16_t* cur = current_grid.origin() + y * STRIDE;
+        std::int16_t* next = next_grid.origin() + y * STRIDE;
+        for (int i = x; i < n; ++i) next[i] = cur[i];
+        cell += n - x;
+    }
+}
+
+bool outside_the_same(int n) {
+    const std::int16_t* a = current_grid.origin();
+    const std::int16_t* b = next_grid.origin();
+    for (int y = 0; y < MAX_GRID; ++y) {
+        for (int x = y < n ? n : 0; x < MAX_GRID; ++x)
+            if (a[y * STRIDE + x] != b[y * STRIDE + x]) return false;
+    }
+    return true;
+}
+
 // One cell as the original computed it: all four tests run, each match
 // writing and drawing again. The grids are used through their storage, so
-// the notes stay; with a byte copy of next under way, the cell's next state
-// goes there too.
+// the notes stay; in a sweep that writes all of next and its byte copy, the
+// cell's old next state is taken from current, and its next state goes to
+// the byte copy too.
 void exact_cell(int x, int y, int modulus, bool next_copy) {
     const int n = grid_size;
     const std::int16_t* cur = current_grid.origin() + y * STRIDE;
     const std::int16_t* up = current_grid.origin() + (y == 0 ? n - 1 : y - 1) * STRIDE;
     const std::int16_t* down = current_grid.origin() + (y == n - 1 ? 0 : y + 1) * STRIDE;
     std::int16_t& next = next_grid.origin()[y * STRIDE + x];
+    if (next_copy) next = cur[x];
     const std::int16_t target = remainder_by(cur[x] + 1, modulus);
     const std::int16_t neighbours[4] = {up[x], cur[x == 0 ? n - 1 : x - 1], cur[x == n - 1 ? 0 : x + 1], down[x]};
     const auto cx = static_cast<std::int16_t>(x);
@@ -131,6 +162,36 @@ bool kernel_takes_states(int n, int modulus) {
 
 }  // namespace
 
+bool next_grid_lags = false;
+
+void settle_next_grid() {
+    if (!next_grid_lags) return;
+    next_grid_lags = false;
+    fill_next_from_current(lag_side, 0);
+}
+
+namespace {
+
+// While next lags, the cells a sweep has not written yet take current's
+// states when it ends, however it ends.
+class LagGuard {
+public:
+    LagGuard(int n, const int& cell) : n_(n), cell_(cell) {}
+    ~LagGuard() {
+        if (!next_grid_lags) return;
+        next_grid_lags = false;
+        fill_next_from_current(n_, cell_);
+    }
+    LagGuard(const LagGuard&) = delete;
+    LagGuard& operator=(const LagGuard&) = delete;
+
+private:
+    int n_;
+    const int& cell_;
+};
+
+}  // namespace
+
 bool sweep_grid() {
     const int n = grid_size;
     if (n <= 0) return false;
@@ -148,10 +209,13 @@ bool sweep_grid() {
                  SCREEN_WIDTH, GRID_TOP + y_offset, screen.height, off_screen_pixels};
         vectors = &field;
     }
+    // This sweep writes every cell of next, its byte copy too, or needs next as it stands.
     const bool next_copy = vectors != nullptr && field.next_bytes != nullptr;
+    if (!next_copy || lag_side != n) settle_next_grid();
 
     const int cells = n * n;
     int cell = 0;
+    const LagGuard guard(n, cell);
     while (cell < cells) {
         if (const std::uint64_t quiet = quiet_looks(); quiet > 0) {
             const int count = quiet < static_cast<std::uint64_t>(cells - cell) ? static_cast<int>(quiet) : cells - cell;
@@ -165,6 +229,7 @@ bool sweep_grid() {
         exact_cell(cell % n, cell / n, modulus, next_copy);
         ++cell;
     }
+    next_grid_lags = false;  // every cell written
     if (next_copy) next_bytes_note.make(n, modulus);
     return false;
 }
@@ -172,6 +237,7 @@ bool sweep_grid() {
 void copy_back() {
     const int n = grid_size;
     if (n <= 0) return;
+    settle_next_grid();
     if (matrix_on == 1 && cycle_count == matrix_cycle) {
         const StateGrid& next = next_grid;
         for (std::int16_t y = 0; y < n && y < 10; ++y)
@@ -179,12 +245,23 @@ void copy_back() {
     }
     const int modulus = state_modulus();
     if (byte_copies_serve(modulus) && next_bytes_note.holds(n, modulus)) {
-        // Next's byte copy is whole: it becomes current's.
-        for (int y = 0; y < n; ++y) {
-            const std::int16_t* from = next_grid.origin() + y * STRIDE;
-            std::int16_t* to = current_grid.origin() + y * STRIDE;
-            for (int x = 0; x < n; ++x) to[x] = from[x];
+        if (!outside_note.holds(n, modulus) && outside_the_same(n)) outside_note.make(n, modulus);
+        if (outside_note.holds(n, modulus)) {
+            // The grids trade storage: current gets next's states, and next
+            // reads as current until the next sweep has written it.
+            std::int16_t* const cells = current_grid.cells;
+            current_grid.cells = next_grid.cells;
+            next_grid.cells = cells;
+            next_grid_lags = true;
+            lag_side = n;
+        } else {
+            for (int y = 0; y < n; ++y) {
+                const std::int16_t* from = next_grid.origin() + y * STRIDE;
+                std::int16_t* to = current_grid.origin() + y * STRIDE;
+                for (int x = 0; x < n; ++x) to[x] = from[x];
+            }
         }
+        // Next's byte copy is whole: it becomes current's.
         std::uint8_t* const swap = current_bytes;
         current_bytes = next_bytes;
         next_bytes = swap;

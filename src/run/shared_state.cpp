@@ -4,8 +4,12 @@
 
 #include "platform/graphics.h"
 
-StateGrid current_grid;
-StateGrid next_grid;
+namespace {
+alignas(64) std::int16_t grid_stores[2][StateGrid::SIZE];
+}
+
+StateGrid current_grid{grid_stores[0], 0};
+StateGrid next_grid{grid_stores[1], 0};
 
 std::int16_t num_states = 0;
 std::int16_t num_cycles = 0;
@@ -21,8 +25,8 @@ char text_line[80];
 std::uint32_t draw_cell_calls = 0;
 
 void reset_shared_state() {
-    std::memset(current_grid.cells, 0, sizeof current_grid.cells);
-    std::memset(next_grid.cells, 0, sizeof next_grid.cells);
+    next_grid_lags = false;
+    std::memset(grid_stores, 0, sizeof grid_stores);
     ++current_grid.writes_by_hand;
     ++next_grid.writes_by_hand;
     num_states = num_cycles = grid_size = y_offset = 0;

@@ -86,6 +86,11 @@ INSTANTIATE_TEST_SUITE_P(
                           s.writes = {{1, 0, 0, 0, 3}, {2, 1, 49, 49, 7}, {3, 0, 10, 20, -1}, {3, 0, 60, 0, 5}};
                       })},
         NamedScenario{"sweeps_without_a_copy_back", with(base(8, 60, 3), [](SweepScenario& s) { s.no_copy_back = 1; })},
+        NamedScenario{"a_copy_back_twice", with(base(8, 60, 3), [](SweepScenario& s) {
+                          s.copy_back_twice = 2;
+                          s.matrix_on = 1;
+                          s.matrix_cycle = 2;
+                      })},
         NamedScenario{"a_write_by_hand_out_of_range", with(base(8, 50, 3), [](SweepScenario& s) { s.writes = {{1, 0, 25, 25, 900}}; })}),
     [](const ::testing::TestParamInfo<NamedScenario>& info) { return std::string(info.param.name); });
 
@@ -123,6 +128,7 @@ SweepScenario random_scenario(std::mt19937& rng) {
     for (int i = pick(0, 1) == 0 ? 0 : pick(1, 30); i > 0; --i) s.service_looks.push_back(static_cast<std::uint64_t>(pick(1, looks)));
     if (pick(0, 4) == 0) s.service_looks = every_look(static_cast<std::uint64_t>(pick(1, 64)), static_cast<std::uint64_t>(looks), static_cast<std::uint64_t>(pick(1, 5000)));
     if (pick(0, 9) == 0) s.no_copy_back = static_cast<unsigned>(pick(1, 3));
+    if (pick(0, 9) == 0) s.copy_back_twice = static_cast<unsigned>(pick(1, 3));
     if (pick(0, 4) == 0)
         s.writes.push_back({pick(0, s.cycles - 1), pick(0, 1), pick(0, n - 1), pick(0, n - 1),
                             static_cast<std::int16_t>(pick(0, 9) == 0 ? pick(-32768, 32767) : pick(0, m - 1))});

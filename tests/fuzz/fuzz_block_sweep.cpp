@@ -49,7 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     s.cycle_count = static_cast<std::int16_t>((flags >> 3) & 3);
     s.matrix_cycle = static_cast<std::int16_t>((flags & 0x20) != 0 ? s.cycle_count + 1 : (flags >> 6));
     s.cycles = in.within(1, 3);
-    s.no_copy_back = in.byte() % 8 == 0 ? 1u : 0u;
+    const std::uint8_t copies = in.byte();
+    s.no_copy_back = copies % 8 == 0 ? 1u : 0u;
+    s.copy_back_twice = copies % 8 == 1 ? 2u : 0u;
     s.seed = in.quad();
     const int m = s.num_states == 0 ? 1 : (s.num_states < 0 ? -s.num_states : s.num_states);
     switch (in.byte() % 8) {

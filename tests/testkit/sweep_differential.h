@@ -95,17 +95,18 @@ struct SweepScenario {
     std::vector<ScriptedPress> presses;
     std::vector<std::uint64_t> service_looks;
     std::vector<HandWrite> writes;
-    unsigned no_copy_back = 0;  // bit c: the sweep of cycle c is not followed by its copy-back
+    unsigned no_copy_back = 0;    // bit c: the sweep of cycle c is not followed by its copy-back
+    unsigned copy_back_twice = 0;  // bit c: the copy-back of cycle c runs twice
 };
 
 inline std::string describe(const SweepScenario& s) {
     char text[256];
     std::snprintf(text, sizeof text,
                   "kernel %s, states %d, size %d, mode %d, matrix %d/%d at cycle %d, %d cycles, seed %u, states %d..%d%s, "
-                  "%zu presses, %zu service looks, %zu writes, no copy-back %x",
+                  "%zu presses, %zu service looks, %zu writes, no copy-back %x, twice %x",
                   usable_block_kernels()[s.kernel]->name, s.num_states, s.grid_size, s.mode16 ? 16 : 18, s.matrix_on,
                   s.matrix_cycle, s.cycle_count, s.cycles, s.seed, s.lowest, s.highest, s.next_apart ? ", next apart" : "",
-                  s.presses.size(), s.service_looks.size(), s.writes.size(), s.no_copy_back);
+                  s.presses.size(), s.service_looks.size(), s.writes.size(), s.no_copy_back, s.copy_back_twice);
     std::string out = text;
     for (const auto& p : s.presses) out += " " + std::to_string(p.look) + ":" + std::to_string(p.code);
     return out;
@@ -282,8 +283,10 @@ inline SweepRecord run_scenario(const SweepScenario& s, bool block) {
         r.ended.push_back(ended ? 1 : 0);
         if (ended) break;
         if ((s.no_copy_back >> c) & 1u) continue;
-        if (block) copy_back();
-        else sweep_reference::copy_back();
+        for (int k = (s.copy_back_twice >> c) & 1u ? 2 : 1; k > 0; --k) {
+            if (block) copy_back();
+            else sweep_reference::copy_back();
+        }
     }
     if (block) use_block_kernel(fastest_block_kernel());
 
