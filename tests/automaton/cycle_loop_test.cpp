@@ -5,9 +5,8 @@
 #include <string>
 
 #include "automaton/run_helpers.h"
+#include "generated/font_data.h"
 #include "platform/key_queue.h"
-
-extern const unsigned char font_8x16[256][16];
 
 namespace {
 

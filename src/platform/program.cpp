@@ -1,14 +1,13 @@
-#include "run/program.h"
+#include "platform/program.h"
 
 #include <cstdio>
 #include <span>
 
-#include "platform/console.h"
-#include "platform/graphics.h"
 #include "platform/headless_display.h"
+#include "platform/options.h"
+#include "platform/program_exit.h"
+#include "platform/run_start.h"
 #include "run/entry.h"
-#include "run/options.h"
-#include "run/shared_state.h"
 
 namespace {
 
@@ -31,16 +30,17 @@ std::string one_line(const std::string& text) {
 
 }  // namespace
 
-int vorlix_main(int argc, const char* const* argv, WindowFactory make_window) {
+int vorlix_main(int argc, const char* const* argv, const ProgramParts& parts) {
     Options options;
     std::string error;
     std::vector<ScriptedPress> presses;
-    if (!parse_options(argc, argv, options, error) ||
-        (options.video == Video::headless && !parse_key_script(options.platform.keys, presses, error))) {
-        if (error.starts_with("'")) error = "bad --keys script: " + error;
-        std::fprintf(stderr, "vorlix: %s\nTry 'vorlix --help' for more information.\n", one_line(error).c_str());
+    const auto usage_error = [](const std::string& message) {
+        std::fprintf(stderr, "vorlix: %s\nTry 'vorlix --help' for more information.\n", one_line(message).c_str());
         return 2;
-    }
+    };
+    if (!parse_options(argc, argv, options, error)) return usage_error(error);
+    if (options.video == Video::headless && !parse_key_script(options.platform.keys, presses, error))
+        return usage_error("bad --keys script: " + error);
     if (options.help) {
         std::fputs(USAGE, stdout);
         return 0;
@@ -52,12 +52,10 @@ int vorlix_main(int argc, const char* const* argv, WindowFactory make_window) {
 
     std::unique_ptr<Display> d;
     if (options.video == Video::headless) d = make_headless_display(options.platform, std::move(presses));
-    else if (make_window != nullptr) d = make_window(options.platform);
+    else if (parts.make_window != nullptr) d = parts.make_window(options.platform);
 
-    reset_shared_state();
-    random_state = 1;
-    console_reset();
-    platform_start(options.platform, d.get());
+    start_run(options.platform, d.get());
+    for (const OutputWriter writer : parts.writers) writer(options.platform);
     int status = 0;
     try {
         program_entry(options.positional);
@@ -65,7 +63,6 @@ int vorlix_main(int argc, const char* const* argv, WindowFactory make_window) {
         status = end.status;
     }
     std::fflush(stdout);
-    if (screen.graphics) set_video_mode(-1);
-    platform_stop();
+    stop_run();
     return status;
 }
