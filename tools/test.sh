@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the optimised build; the sanitizer build
 # (address, undefined behaviour and leaks; headless and window tests alike);
-# then a short run of every fuzz target (tools/fuzz.sh, about a minute).
+# the build without the window (no SDL2) and its tests; then a short run of
+# every fuzz target (tools/fuzz.sh, about a minute).
 # VORLIX_SKIP_SANITIZE=1 or VORLIX_SKIP_FUZZ=1 leaves that stage out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -23,6 +24,12 @@ if [ "${VORLIX_SKIP_SANITIZE:-0}" != 1 ]; then
   ctest --preset sanitize --parallel "$jobs"
   stage_done "sanitizer build and tests"
 fi
+
+# The program without the window, as a machine without SDL2 builds it.
+cmake --preset headless >/dev/null
+cmake --build --preset headless
+ctest --preset headless --parallel "$jobs"
+stage_done "headless-only build and tests"
 
 if [ "${VORLIX_SKIP_FUZZ:-0}" != 1 ]; then
   tools/fuzz.sh

@@ -28,6 +28,24 @@ std::string one_line(const std::string& text) {
     return out;
 }
 
+// The window of a build that has none: no mode can be set, and it says why
+// once, when a mode is tried, as the window does when it cannot open.
+class NoWindow final : public Display {
+public:
+    bool open_mode(int /*height*/) override {
+        if (!said_) std::fprintf(stderr, "vorlix: no window: this build has none (--video=headless runs without one)\n");
+        said_ = true;
+        return false;
+    }
+    void close_mode() override {}
+    void wait_for_key(bool /*taking_code*/) override {}
+    int read_console_line(char* /*buffer*/, int /*capacity*/) override { return 0; }
+    void sleep_until(Clock::time_point /*when*/) override {}
+
+private:
+    bool said_ = false;
+};
+
 }  // namespace
 
 int vorlix_main(int argc, const char* const* argv, const ProgramParts& parts) {
@@ -53,6 +71,7 @@ int vorlix_main(int argc, const char* const* argv, const ProgramParts& parts) {
     std::unique_ptr<Display> d;
     if (options.video == Video::headless) d = make_headless_display(options.platform, std::move(presses));
     else if (parts.make_window != nullptr) d = parts.make_window(options.platform);
+    else d = std::make_unique<NoWindow>();
 
     start_run(options.platform, d.get());
     for (const OutputWriter writer : parts.writers) writer(options.platform);
