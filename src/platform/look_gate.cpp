@@ -42,7 +42,10 @@ void call_clients(bool key_waiting) {
 
 void look_gate() { call_clients(false); }
 
-void look_gate_key_waiting() { call_clients(true); }
+void note_key_waiting_look() {
+    ++look_count;
+    call_clients(true);
+}
 
 int look_gate_join(LookCall call, void* context, bool every_key_waiting) {
     if (client_count == MAX_CLIENTS) return -1;

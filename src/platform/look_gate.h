@@ -33,9 +33,9 @@ int look_gate_join(LookCall call, void* context, bool every_key_waiting = false)
 // from inside its call.
 void look_gate_ask(int client, std::uint64_t look);
 
-// key_waiting's look, after counting it: the clients whose look has come and
-// those that joined for every key_waiting.
-void look_gate_key_waiting();
+// key_waiting's look: counts it, then calls the clients whose look has come
+// and those that joined for every key_waiting.
+void note_key_waiting_look();
 
 // A new run: no clients and no looks counted.
 void look_gate_reset();

@@ -1,7 +1,8 @@
 // The window: shows the screen scaled and letterboxed at 4:3, turns key
 // presses into PC key words (into the key queue, or into the line editor
-// while a console line is read), and keeps itself alive in every wait. Closing it (or SIGINT/SIGTERM, which SDL turns into a quit
-// event) ends the program at once.
+// while a console line is read), and keeps itself alive in every wait.
+// Closing it (or SIGINT/SIGTERM, which SDL turns into a quit event) ends the
+// program at once.
 //
 // It paints the window's own surface and hands over only the area that
 // changed since the last shown frame: without a GPU (a remote or virtual X
@@ -194,8 +195,10 @@ private:
             for (int i = 0; i < 16; ++i) colour[i] = SDL_MapRGB(surface->format, PALETTE[i].r, PALETTE[i].g, PALETTE[i].b);
             // Nearest neighbour: window pixel (r.x + u, r.y + v) shows screen pixel
             // (u * 640 / r.w, v * rows / r.h).
-            const int left = r.x + scaled_edge(x0, SCREEN_WIDTH, r.w);
-            const int right = r.x + scaled_edge(x1, SCREEN_WIDTH, r.w);
+            // The window columns of each screen column, worked out once per frame.
+            for (int x = x0; x <= x1; ++x) column_edge_[x] = r.x + scaled_edge(x, SCREEN_WIDTH, r.w);
+            const int left = column_edge_[x0];
+            const int right = column_edge_[x1];
             const int top = r.y + scaled_edge(y0, rows, r.h);
             const int bottom = r.y + scaled_edge(y1, rows, r.h);
             for (int y = y0; y < y1; ++y) {
@@ -205,9 +208,8 @@ private:
                 if (v0 >= v1) continue;
                 auto* line = static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(v0) * surface->pitch;
                 for (int x = x0; x < x1; ++x) {
-                    const Span columns = scaled_span(x, SCREEN_WIDTH, r.w);
-                    const int u0 = r.x + columns.first;
-                    const int u1 = r.x + columns.end;
+                    const int u0 = column_edge_[x];
+                    const int u1 = column_edge_[x + 1];
                     const Uint32 c = colour[screen.pixels[y][x] & 15];
                     if (surface->format->BytesPerPixel == 4) {
                         for (int u = u0; u < u1; ++u) reinterpret_cast<Uint32*>(line)[u] = c;
@@ -290,6 +292,7 @@ private:
     SDL_Window* window_ = nullptr;
     // What the window shows now, to find what changed.
     std::uint8_t shown_[SCREEN_MAX_HEIGHT][SCREEN_WIDTH]{};
+    int column_edge_[SCREEN_WIDTH + 1]{};
     const SDL_Surface* shown_surface_ = nullptr;
     int shown_w_ = 0;
     int shown_h_ = 0;

@@ -86,6 +86,8 @@ struct RowTwoCase {
     const char* row;  // row 2 at the end
 };
 
+void PrintTo(const RowTwoCase& c, std::ostream* os) { *os << c.keys; }
+
 class CycleBlankLine : public ::testing::TestWithParam<RowTwoCase> {};
 
 // The 40 blanks of every cycle take the freeze notice of the cycle before away.
