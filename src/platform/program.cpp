@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <span>
 
+#include "platform/graphics.h"
 #include "platform/headless_display.h"
 #include "platform/options.h"
 #include "platform/program_exit.h"
@@ -82,6 +83,7 @@ int vorlix_main(int argc, const char* const* argv, const ProgramParts& parts) {
         status = end.status;
     }
     std::fflush(stdout);
+    if (screen.graphics) set_video_mode(-1);
     stop_run();
     return status;
 }

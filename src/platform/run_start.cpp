@@ -2,7 +2,6 @@
 
 #include "platform/capture.h"
 #include "platform/console.h"
-#include "platform/graphics.h"
 #include "platform/key_queue.h"
 #include "platform/look_gate.h"
 #include "platform/pace.h"
@@ -24,7 +23,6 @@ void start_run(const PlatformConfig& config, Display* d) {
 }
 
 void stop_run() {
-    if (screen.graphics) set_video_mode(-1);
     look_gate_close();
     capture_reset();
     display = nullptr;

@@ -9,6 +9,7 @@
 // and the pace, join the look gate. Output writers subscribe after this.
 void start_run(const PlatformConfig& config, Display* d);
 
-// Gives the display back if a mode is still set, and uninstalls it; the
-// screen, the grids and the look count stay as the run left them.
+// Uninstalls the display (its owner gives it back) and ends the clients'
+// and writers' part in the run; the screen, the grids and the look count stay
+// as the run left them.
 void stop_run();

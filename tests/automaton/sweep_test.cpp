@@ -50,7 +50,10 @@ protected:
         for (int y = 0; y < MAX_GRID; ++y)
             for (int x = 0; x < MAX_GRID; ++x) screen.pixels[GRID_TOP + 80 + y][GRID_LEFT + x] = UNDRAWN;
     }
-    void TearDown() override { stop_run(); }
+    void TearDown() override {
+        set_video_mode(-1);
+        stop_run();
+    }
 
     // rows[y][x], into both grids as the initial pattern leaves them.
     static void load(int n, int states, const std::vector<std::vector<int>>& rows) {

@@ -31,7 +31,10 @@ protected:
         select_display();
     }
     void SetUp() override { open(); }
-    void TearDown() override { stop_run(); }
+    void TearDown() override {
+        set_video_mode(-1);
+        stop_run();
+    }
     // Something in every pixel of the area the readouts use, so that a stray
     // write or a blank shows.
     static void fill_with_pattern() {
