@@ -19,6 +19,7 @@ struct Client {
 constexpr int MAX_CLIENTS = 8;
 Client clients[MAX_CLIENTS];
 int client_count = 0;
+bool calling = false;  // the asks made from inside the calls are settled once, after them
 
 void settle_service_look() {
     std::uint64_t least = LOOK_NEVER;
@@ -28,6 +29,7 @@ void settle_service_look() {
 
 void call_clients(bool key_waiting) {
     const std::uint64_t now = look_count;
+    calling = true;
     for (int i = 0; i < client_count; ++i) {
         Client& c = clients[i];
         const bool due = c.ask <= now;
@@ -35,6 +37,7 @@ void call_clients(bool key_waiting) {
         if (due) c.ask = LOOK_NEVER;  // one call per ask; the client asks again if it wants more
         c.call(c.context);
     }
+    calling = false;
     settle_service_look();
 }
 
@@ -56,7 +59,9 @@ int look_gate_join(LookCall call, void* context, bool every_key_waiting) {
 void look_gate_ask(int client, std::uint64_t look) {
     if (client < 0 || client >= client_count) return;
     clients[client].ask = look;
-    settle_service_look();
+    if (calling) return;
+    if (look <= service_look) service_look = look;
+    else settle_service_look();
 }
 
 void look_gate_reset() {
@@ -66,5 +71,6 @@ void look_gate_reset() {
 
 void look_gate_close() {
     client_count = 0;
+    calling = false;  // a call that ended the run (a closed window) never came back
     service_look = LOOK_NEVER;
 }
