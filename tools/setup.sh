@@ -11,6 +11,8 @@ packages=(
   libbenchmark-dev                               # benchmarks
   clang libclang-rt-14-dev                       # libFuzzer targets and sanitizer runtime
   xvfb xdotool imagemagick x11-utils             # window tests: X server, key presses, captures
+  dpkg-dev file lintian                          # the Debian package: CPack's shlibdeps, its checker
+  mandoc man-db desktop-file-utils appstream     # validating the man page, desktop entry, metainfo
 )
 
 missing=()

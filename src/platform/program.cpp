@@ -8,6 +8,7 @@
 #include "platform/options.h"
 #include "platform/program_exit.h"
 #include "platform/run_start.h"
+#include "platform/version.h"
 #include "run/entry.h"
 
 namespace {
@@ -65,7 +66,7 @@ int vorlix_main(int argc, const char* const* argv, const ProgramParts& parts) {
         return 0;
     }
     if (options.version) {
-        std::printf("vorlix %s\n", VORLIX_VERSION);
+        std::fputs(VERSION_TEXT, stdout);
         return 0;
     }
 
