@@ -2,7 +2,6 @@
 
 #include <thread>
 
-#include "platform/key_queue.h"
 #include "platform/line_editor.h"
 #include "platform/program_exit.h"
 
