@@ -20,6 +20,7 @@
 #include "platform/console.h"
 #include "platform/display.h"
 #include "platform/headless_display.h"
+#include "platform/run_start.h"
 #include "run/entry.h"
 #include "run/shared_state.h"
 
@@ -29,13 +30,10 @@ std::unique_ptr<Display> headless;
 
 // The program's start on the headless display with the words STATES CYCLES SIZE.
 void start_program(const std::string& states, const std::string& cycles, const std::string& size) {
-    reset_shared_state();
-    random_state = 1;
-    console_reset();
     PlatformConfig config;
     config.input = nullptr;
     headless = make_headless_display(config, {});
-    platform_start(config, headless.get());
+    start_run(config, headless.get());
     select_display();
     const char* const words[] = {states.c_str(), cycles.c_str(), size.c_str()};
     read_parameters(words);

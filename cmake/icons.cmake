@@ -1,7 +1,7 @@
 # The icons, cut at build time from a run of the program itself
 # (tools/icongen.cpp): the hicolor PNGs and the window icon's pixels.
 add_executable(icongen tools/icongen.cpp)
-target_link_libraries(icongen PRIVATE vorlix_core)
+target_link_libraries(icongen PRIVATE vorlix_core vorlix_png)
 
 set(VORLIX_ICON_DIR ${CMAKE_CURRENT_BINARY_DIR}/icons)
 set(VORLIX_ICON_SIZES 16 22 24 32 48 64 128 256)

@@ -7,6 +7,7 @@
 //
 // Every size is a whole multiple of its cells, so one cell stays a sharp block.
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -14,8 +15,9 @@
 
 #include "platform/app_icon.h"
 #include "platform/palette.h"
-#include "platform/png_image.h"
-#include "run/program.h"
+#include "platform/png_file.h"
+#include "platform/program.h"
+#include "platform/screenshot.h"
 
 namespace {
 
@@ -85,7 +87,9 @@ int main(int argc, char** argv) {
         const std::string shot = (out_dir / "spiral-run.png").string();
         const std::string shot_option = "--screenshot=" + shot;
         const char* const run[] = {"vorlix", "--video=headless", shot_option.c_str(), STATES, CYCLES, SIZE};
-        if (vorlix_main(static_cast<int>(std::size(run)), run, nullptr) != 0) throw std::runtime_error("the run failed");
+        constexpr OutputWriter WRITERS[] = {screenshot_writer};
+        if (vorlix_main(static_cast<int>(std::size(run)), run, ProgramParts{nullptr, WRITERS}) != 0)
+            throw std::runtime_error("the run failed");
         IndexedImage screen;
         if (!read_indexed_png(shot.c_str(), screen) || screen.height != 480)
             throw std::runtime_error("cannot read the run's screen " + shot);
@@ -95,7 +99,8 @@ int main(int argc, char** argv) {
             const std::filesystem::path dir = out_dir / "hicolor" / (px + "x" + px) / "apps";
             std::filesystem::create_directories(dir);
             const std::string file = (dir / "vorlix.png").string();
-            if (!write_indexed_png(file.c_str(), crop(screen, size))) throw std::runtime_error("cannot write " + file);
+            if (const int reason = write_indexed_png(file.c_str(), crop(screen, size)); reason != 0)
+                throw std::runtime_error("cannot write " + file + ": " + std::strerror(reason));
         }
         write_window_icon(crop(screen, WINDOW_ICON), argv[2]);
     } catch (const std::exception& e) {

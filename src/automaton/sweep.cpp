@@ -1,6 +1,6 @@
 // The sweep polls the keyboard before every cell, but between two looks at
-// which the platform runs (the look gate's service_look) nothing but the
-// sweep itself can change anything: no key can enter the empty queue, nothing
+// which the platform runs (the look gate's service_look, the least look any
+// of its clients asked for) nothing but the sweep itself can change anything: no key can enter the empty queue, nothing
 // is shown. So while the queue is empty, the cells whose looks come before
 // the next service look are counted off at once and computed together by the
 // block kernel; the look at which something can happen, and every look while
@@ -21,8 +21,7 @@
 #include "automaton/sweep.h"
 
 #include "automaton/block_kernel.h"
-#include "platform/display.h"
-#include "platform/key_queue.h"
+#include "platform/console.h"
 #include "readouts/state_matrix.h"
 #include "run/keyboard_controls.h"
 #include "run/shared_state.h"

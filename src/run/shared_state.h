@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "automaton/state_grid.h"
+#include "platform/console.h"
 #include "platform/graphics.h"
-#include "platform/key_codes.h"
 
 constexpr std::int16_t GRID_LEFT = 350;  // screen position of cell (0, 0) before y_offset
 constexpr std::int16_t GRID_TOP = 40;

@@ -66,6 +66,7 @@ TEST(Options, UsageErrorsNameTheWordAndExitTwoBeforeAnyDisplay) {
         {{"--video=headless", "--keys=1:Nokey"}, "Nokey"},
         {{"--video=headless", "--keys=0:Esc"}, "--keys"},
         {{"--video=headless", "--keys=Esc"}, "--keys"},
+        {{"--video=headless", "--keys=1:Esc,"}, "--keys"},  // every fault of a script names the option
         {{"--keys=1:Esc"}, "--keys"},  // scripted keys need the headless display
         {{"--video=window", "--keys=1:Esc"}, "--keys"},
     };

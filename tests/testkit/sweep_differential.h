@@ -24,6 +24,8 @@
 #include "platform/graphics.h"
 #include "platform/key_queue.h"
 #include "platform/key_script.h"
+#include "platform/look_gate.h"
+#include "platform/run_start.h"
 #include "readouts/state_matrix.h"
 #include "run/keyboard_controls.h"
 #include "run/shared_state.h"
@@ -132,45 +134,48 @@ inline std::uint64_t screen_hash() {
     return h;
 }
 
-// Presses placed as the key script places them, the platform run at the
-// further looks too, and a blocking read given the next press (F6 when none
-// is left, so that a freeze always ends).
+// Presses placed by the key script, a client of the look gate that notes
+// what the platform would see at the presses' looks and at further looks, and
+// a blocking read given the next press (F6 when none is left, so that a
+// freeze always ends).
 class DifferentialDisplay final : public Display {
 public:
     DifferentialDisplay(std::vector<ScriptedPress> presses, std::vector<std::uint64_t> looks)
         : presses_(std::move(presses)), looks_(std::move(looks)) {
         std::stable_sort(presses_.begin(), presses_.end(), [](const auto& a, const auto& b) { return a.look < b.look; });
+        for (const auto& p : presses_) looks_.push_back(p.look);
         std::sort(looks_.begin(), looks_.end());
     }
 
     std::vector<Seen> seen;
 
+    void start_run() override {
+        key_script_play(presses_);
+        client_ = look_gate_join([](void* self) { static_cast<DifferentialDisplay*>(self)->look(); }, this);
+        ask();
+    }
     bool open_mode(int /*height*/) override { return true; }
     void close_mode() override {}
-    void service() override {
-        seen.push_back({look_count, draw_cell_calls, screen_hash(), screen.color});
-        while (next_press_ < presses_.size() && presses_[next_press_].look <= look_count)
-            key_queue_push(presses_[next_press_++].code);
-        while (next_look_ < looks_.size() && looks_[next_look_] <= look_count) ++next_look_;
-    }
-    std::uint64_t next_service_look() const override {
-        std::uint64_t next = std::numeric_limits<std::uint64_t>::max();
-        if (next_press_ < presses_.size()) next = presses_[next_press_].look;
-        if (next_look_ < looks_.size()) next = std::min(next, looks_[next_look_]);
-        return next;
-    }
     void wait_for_key(bool /*taking_code*/) override {
-        key_queue_push(next_press_ < presses_.size() ? presses_[next_press_++].code : KEY_F6);
-        service_look = std::min(service_look, next_service_look());
+        if (!key_script_press_next()) key_queue_push(KEY_F6);
     }
     int read_console_line(char* /*buffer*/, int /*capacity*/) override { return 0; }
     void sleep_until(Clock::time_point /*when*/) override {}
 
 private:
+    void look() {
+        seen.push_back({look_count, draw_cell_calls, screen_hash(), screen.color});
+        ask();
+    }
+    void ask() {
+        while (next_ < looks_.size() && looks_[next_] <= look_count) ++next_;
+        look_gate_ask(client_, next_ < looks_.size() ? looks_[next_] : LOOK_NEVER);
+    }
+
     std::vector<ScriptedPress> presses_;
     std::vector<std::uint64_t> looks_;
-    std::size_t next_press_ = 0;
-    std::size_t next_look_ = 0;
+    std::size_t next_ = 0;
+    int client_ = -1;
 };
 
 struct SweepRecord {
@@ -234,13 +239,10 @@ inline std::string difference(const SweepRecord& block, const SweepRecord& refer
 
 // Runs the scenario with the program's sweep (block true) or the reference.
 inline SweepRecord run_scenario(const SweepScenario& s, bool block) {
-    reset_shared_state();
-    random_state = 1;
-    console_reset();
     DifferentialDisplay display(s.presses, s.service_looks);
     PlatformConfig config;
     config.input = nullptr;
-    platform_start(config, &display);
+    start_run(config, &display);
     set_video_mode(s.mode16 ? 16 : 18);
     y_offset = s.mode16 ? 0 : 80;
 
@@ -314,7 +316,7 @@ inline SweepRecord run_scenario(const SweepScenario& s, bool block) {
     while (key_queue.count > 0) r.queue.push_back(key_queue_pop());
     r.seen = display.seen;
     set_video_mode(-1);
-    platform_stop();
+    stop_run();
     return r;
 }
 

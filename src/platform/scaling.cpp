@@ -1,4 +1,4 @@
-#include "platform/window_geometry.h"
+#include "platform/scaling.h"
 
 #include <algorithm>
 
@@ -20,4 +20,11 @@ Rect letterbox(int output_width, int output_height) {
     w = std::max(w, 1);
     h = std::max(h, 1);
     return {(output_width - w) / 2, (output_height - h) / 2, w, h};
+}
+
+// The least u with u * count / length >= index: ceil(index * length / count).
+int scaled_edge(int index, int count, int length) {
+    if (count <= 0) return 0;
+    const long long product = static_cast<long long>(index) * length;
+    return static_cast<int>((product + count - 1) / count);
 }

@@ -1,4 +1,4 @@
-#include "run/options.h"
+#include "platform/options.h"
 
 #include <charconv>
 #include <string_view>

@@ -1,14 +1,12 @@
-#include "platform/png_image.h"
+#include "platform/png_file.h"
 
 #include <png.h>
 #include <zlib.h>
 
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <memory>
-
-#include "platform/palette.h"
-#include "platform/screen.h"
 
 namespace {
 
@@ -17,17 +15,24 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
+// The reason of a failure that libpng reports without one (it calls fwrite,
+// which sets errno when the system refuses the write).
+int failure() { return errno != 0 ? errno : EIO; }
+
 }  // namespace
 
-bool write_indexed_png(const char* path, const IndexedImage& image) {
-    File file(std::fopen(path, "wb"));
-    if (!file) return false;
+int write_indexed_png(const char* path, const IndexedImage& image) {
+    errno = 0;
+    std::FILE* raw = std::fopen(path, "wb");
+    if (raw == nullptr) return failure();
+    File file(raw);
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (png == nullptr) return false;
+    if (png == nullptr) return ENOMEM;
     png_infop info = png_create_info_struct(png);
     if (info == nullptr || setjmp(png_jmpbuf(png))) {
+        const int reason = failure();
         png_destroy_write_struct(&png, &info);
-        return false;
+        return reason;
     }
     png_init_io(png, file.get());
     // A screen is mostly runs of one colour: run-length deflate without row
@@ -47,7 +52,10 @@ bool write_indexed_png(const char* path, const IndexedImage& image) {
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    return std::fflush(file.get()) == 0;
+    // What stdio still holds reaches the file only now; a full disk says so here.
+    if (std::fflush(file.get()) != 0) return failure();
+    if (std::fclose(file.release()) != 0) return failure();
+    return 0;
 }
 
 bool read_indexed_png(const char* path, IndexedImage& image) {
@@ -62,10 +70,15 @@ bool read_indexed_png(const char* path, IndexedImage& image) {
     }
     png_init_io(png, file.get());
     png_read_info(png, info);
-    if (png_get_color_type(png, info) != PNG_COLOR_TYPE_PALETTE || png_get_bit_depth(png, info) > 8) {
+    png_colorp colors = nullptr;
+    int color_count = 0;
+    if (png_get_color_type(png, info) != PNG_COLOR_TYPE_PALETTE || png_get_bit_depth(png, info) > 8 ||
+        png_get_PLTE(png, info, &colors, &color_count) == 0 || color_count > 16) {
         png_destroy_read_struct(&png, &info, nullptr);
         return false;
     }
+    image.palette.clear();
+    for (int i = 0; i < color_count; ++i) image.palette.push_back({colors[i].red, colors[i].green, colors[i].blue});
     png_set_packing(png);
     png_read_update_info(png, info);
     image.width = static_cast<int>(png_get_image_width(png, info));
@@ -76,13 +89,3 @@ bool read_indexed_png(const char* path, IndexedImage& image) {
     png_destroy_read_struct(&png, &info, nullptr);
     return true;
 }
-
-IndexedImage screen_image() {
-    IndexedImage image;
-    image.width = SCREEN_WIDTH;
-    image.height = screen.height;
-    image.pixels.assign(&screen.pixels[0][0], &screen.pixels[0][0] + static_cast<std::size_t>(SCREEN_WIDTH) * screen.height);
-    return image;
-}
-
-bool write_screen_png(const char* path) { return write_indexed_png(path, screen_image()); }

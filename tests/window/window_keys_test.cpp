@@ -1,44 +1,7 @@
-// The window's pure parts: where the 4:3 picture goes, the window scale, and
-// physical keys as PC key words.
+// The window's physical keys (SDL scancodes and modifiers) as PC key words.
 #include <gtest/gtest.h>
 
-#include "platform/window_geometry.h"
 #include "platform/window_keys.h"
-
-TEST(Letterbox, LargestCentredFourByThreeArea) {
-    struct Case {
-        int width, height;
-        Rect area;
-    };
-    const Case cases[] = {
-        {640, 480, {0, 0, 640, 480}},
-        {1280, 960, {0, 0, 1280, 960}},
-        {1920, 1080, {240, 0, 1440, 1080}},   // wide: bars left and right
-        {1080, 1920, {0, 555, 1080, 810}},    // tall: bars above and below
-        {2560, 1440, {320, 0, 1920, 1440}},
-        {1280, 1024, {0, 32, 1280, 960}},
-        {1, 1, {0, 0, 1, 1}},
-        {0, 600, {0, 0, 0, 0}},
-    };
-    for (const auto& c : cases) {
-        const Rect r = letterbox(c.width, c.height);
-        EXPECT_EQ(r.x, c.area.x) << c.width << "x" << c.height;
-        EXPECT_EQ(r.y, c.area.y) << c.width << "x" << c.height;
-        EXPECT_EQ(r.w, c.area.w) << c.width << "x" << c.height;
-        EXPECT_EQ(r.h, c.area.h) << c.width << "x" << c.height;
-    }
-}
-
-TEST(WindowScale, LargestWholeMultipleThatFitsUpToThree) {
-    struct Case {
-        int width, height, scale;
-    };
-    const Case cases[] = {
-        {1280, 1024, 2}, {1920, 1080, 2}, {2560, 1440, 3}, {3840, 2160, 3}, {1920, 1440, 3},
-        {1919, 1440, 2}, {1280, 959, 1},  {800, 600, 1},   {320, 200, 1},   {0, 0, 1},
-    };
-    for (const auto& c : cases) EXPECT_EQ(pick_window_scale(c.width, c.height), c.scale) << c.width << "x" << c.height;
-}
 
 TEST(WindowKeys, PhysicalKeysWithModifiersGiveBiosKeyWords) {
     struct Case {

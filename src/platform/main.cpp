@@ -1,0 +1,21 @@
+// vorlix: a cyclic cellular automaton on a 16-colour screen.
+#include "platform/program.h"
+#include "platform/screenshot.h"
+#if VORLIX_WITH_WINDOW
+#include "platform/window_loader.h"
+#endif
+
+namespace {
+
+constexpr OutputWriter WRITERS[] = {screenshot_writer};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+#if VORLIX_WITH_WINDOW
+    const ProgramParts parts{load_window_display, WRITERS};
+#else
+    const ProgramParts parts{nullptr, WRITERS};
+#endif
+    return vorlix_main(argc, argv, parts);
+}
