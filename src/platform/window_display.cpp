@@ -235,6 +235,9 @@ private:
         shown_h_ = surface->h;
         shown_rows_ = rows;
         SDL_UpdateWindowSurfaceRects(window_, &area, 1);
+        // The next frame is due a refresh after this one was handed over: the
+        // first, whole one takes a good part of a refresh.
+        last_present_ = Clock::now();
     }
 
     // Waits up to timeout_ms for one event (presenting first if due), then
