@@ -1,8 +1,8 @@
 // The block kernel, written once over vectors of VORLIX_LANES 16-bit lanes
-// and compiled once per instruction set by the file that includes it. All of
-// it has internal linkage: nothing built for one processor can stand in for
-// another file's code at link time. It uses no library function for the same
-// reason.
+// (and byte vectors of twice as many), and compiled once per instruction set
+// by the file that includes it. All of it has internal linkage: nothing built
+// for one processor can stand in for another file's code at link time. It
+// calls no library function for the same reason.
 #include <cstdint>
 #if defined(__SSE2__)
 #include <immintrin.h>

@@ -1,12 +1,13 @@
 // The sweep polls the keyboard before every cell, but between two looks at
 // which the platform runs (the look gate's service_look, the least look any
-// of its clients asked for) nothing but the sweep itself can change anything: no key can enter the empty queue, nothing
-// is shown. So while the queue is empty, the cells whose looks come before
-// the next service look are counted off at once and computed together by the
-// block kernel; the look at which something can happen, and every look while
-// a key waits, goes through check_keyboard as before, with one exact cell.
-// The readout corner while the matrix is on, and grids holding states the
-// rule never writes, go cell by cell too.
+// of its clients asked for) nothing but the sweep itself can change anything:
+// no key can enter the empty queue, nothing is shown. So while the queue is
+// empty, the cells whose looks come before the next service look are counted
+// off at once and computed together by the block kernel; the look at which
+// something can happen, and every look while a key waits, goes through
+// check_keyboard as before, with one exact cell. The readout corner while the
+// matrix is on, and grids holding states the rule never writes, go cell by
+// cell too.
 //
 // For small moduli the kernel reads byte copies of the states. The copy-back
 // leaves next equal to current, and a sweep that starts so can take a cell's
