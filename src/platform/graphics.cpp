@@ -62,10 +62,9 @@ void set_text_position(std::int16_t row, std::int16_t column) {
 }
 
 void write_text(const char* text) {
-    for (const char* p = text; *p != '\0'; ++p) {
-        screen_paint_char(screen.cursor_row, screen.cursor_column, static_cast<unsigned char>(*p));
-        ++screen.cursor_column;
-    }
+    const auto length = static_cast<int>(std::strlen(text));
+    screen_paint_text(screen.cursor_row, screen.cursor_column, text, length);
+    screen.cursor_column += length;
 }
 
 std::int16_t set_text_color(std::int16_t c) { return std::exchange(screen.text_color, c); }

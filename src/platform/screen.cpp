@@ -50,17 +50,42 @@ constexpr std::array<std::uint64_t, 256> GLYPH_ROW_MASKS = [] {
 
 }  // namespace
 
-void screen_paint_char(int row, int column, unsigned char c) {
-    if (!screen.graphics || row < 1 || row > screen.text_rows || column < 1 || column > TEXT_COLUMNS) return;
-    const unsigned char* glyph = screen_glyph(c);
+namespace {
+
+// Characters [first, end) of text into the cells of a row from cell (0-based)
+// `first`; Height glyph rows each, the loop over them unrolled.
+template <int Height>
+void paint_cells(int row, const char* text, int first, int end, const unsigned char (*face)[Height]) {
     const std::uint64_t ink = 0x0101010101010101u * static_cast<std::uint8_t>(screen.text_color & 15);
-    const int height = screen.cell_height;  // read once: the stores below may alias it
-    std::uint8_t* cell = &screen.pixels[(row - 1) * height][(column - 1) * CELL_WIDTH];
-    for (int r = 0; r < height; ++r, cell += SCREEN_WIDTH) {
-        const std::uint64_t line = GLYPH_ROW_MASKS[glyph[r]] & ink;
-        std::memcpy(cell, &line, sizeof line);
+    std::uint8_t* top = &screen.pixels[(row - 1) * Height][0];
+    for (int i = first; i < end; ++i) {
+        const unsigned char* glyph = face[static_cast<unsigned char>(text[i - first])];
+        std::uint8_t* cell = top + i * CELL_WIDTH;
+        for (int r = 0; r < Height; ++r) {
+            const std::uint64_t line = GLYPH_ROW_MASKS[glyph[r]] & ink;
+            std::memcpy(cell + r * SCREEN_WIDTH, &line, sizeof line);
+        }
     }
+}
+
+}  // namespace
+
+void screen_paint_text(int row, int column, const char* text, int length) {
+    if (!screen.graphics || row < 1 || row > screen.text_rows) return;
+    // Cells left of column 1 or right of the last are not painted.
+    const int skip = column < 1 ? 1 - column : 0;
+    if (skip >= length) return;
+    const int first = column - 1 + skip;
+    const int end = column - 1 + length < TEXT_COLUMNS ? column - 1 + length : TEXT_COLUMNS;
+    if (first >= end) return;
+    if (screen.cell_height == 16) paint_cells<16>(row, text + skip, first, end, font_8x16);
+    else paint_cells<14>(row, text + skip, first, end, font_8x14);
     screen.dirty = true;
+}
+
+void screen_paint_char(int row, int column, unsigned char c) {
+    const char text = static_cast<char>(c);
+    screen_paint_text(row, column, &text, 1);
 }
 
 void screen_scroll_text() {

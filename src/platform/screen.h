@@ -32,6 +32,9 @@ void screen_leave_graphics();
 
 // Paints one character cell whole: glyph in the text colour, the rest colour 0.
 void screen_paint_char(int row, int column, unsigned char c);
+// The same for `length` characters from cell (row, column) rightwards; cells
+// outside the screen are left out.
+void screen_paint_text(int row, int column, const char* text, int length);
 
 // Moves every pixel up one text row and clears the last one (console scrolling).
 void screen_scroll_text();
