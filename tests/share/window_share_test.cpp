@@ -1,0 +1,196 @@
+// Sessions recorded in a real window (keys sent with xdotool) and replayed:
+// headless and in the window, the replay's final screen is the recorded
+// one, pixel for pixel, and one session gives the same GIF bytes everywhere.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <thread>
+
+#include "platform/png_file.h"
+#include "testkit/program_texts.h"
+#include "testkit/screen_text.h"
+#include "testkit/subprocess.h"
+#include "testkit/xvfb.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr int END_LIMIT_MS = 20000;
+
+std::string text_of(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+int cycles_shown(const IndexedImage& s) {
+    const std::string line = text_at(s, 20, 45, 20);
+    const auto end = line.find(" cycles finished");
+    if (end == std::string::npos || end == 0) return -1;
+    return std::atoi(line.substr(0, end).c_str());
+}
+
+bool reaches(WindowProgram& p, const std::function<bool(const IndexedImage&)>& ok) {
+    return ok(capture_until(p, ok));
+}
+
+// What is done to the recorded window, once it is up; false when a step did not show.
+using Drive = std::function<bool(WindowProgram&)>;
+
+struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    Drive drive;
+    int status = 0;
+};
+
+const Case CASES[] = {
+    {"F1, F3 then F4", {"--speed=20", "8", "60", "100"},
+     [](WindowProgram& p) {
+         if (!reaches(p, [](const IndexedImage& s) { return cycles_shown(s) >= 3; })) return false;
+         p.key("F1");
+         p.key("F3");
+         if (!shows(p, 4, 2, "Columns:")) return false;
+         std::this_thread::sleep_for(300ms);
+         p.key("F4");
+         return shows(p, 2, 5, FINISHING_LINE) && (p.key("space"), true);
+     }},
+    {"a freeze with several presses in it, then F6", {"--speed=20", "8", "40", "100"},
+     [](WindowProgram& p) {
+         if (!reaches(p, [](const IndexedImage& s) { return cycles_shown(s) >= 3; })) return false;
+         p.key("F5");
+         if (!shows(p, 2, 2, FROZEN_NOTICE)) return false;
+         for (const char* k : {"F1", "Escape", "F3", "a", "F10"}) p.key(k);
+         std::this_thread::sleep_for(200ms);
+         p.key("F6");
+         return shows(p, 2, 5, FINISHING_LINE) && (p.key("space"), true);
+     }},
+    {"presses while the pace sleeps", {"--speed=5", "8", "12", "100"},
+     [](WindowProgram& p) {
+         if (!reaches(p, [](const IndexedImage& s) { return cycles_shown(s) >= 2; })) return false;
+         for (const char* k : {"F1", "F2", "F1", "F3"}) {
+             p.key(k);
+             std::this_thread::sleep_for(90ms);
+         }
+         return shows(p, 2, 5, FINISHING_LINE) && (p.key("space"), true);
+     }},
+    {"more than 15 presses at once", {"--speed=5", "8", "8", "100"},
+     [](WindowProgram& p) {
+         if (!reaches(p, [](const IndexedImage& s) { return cycles_shown(s) >= 2; })) return false;
+         p.key("F5");
+         // The freeze holds the sweep; 20 presses more than fill the queue of 15.
+         std::vector<std::string> keys(19, "F1");
+         keys.push_back("F6");
+         for (const auto& k : keys) p.key(k);
+         return shows(p, 2, 5, FINISHING_LINE) && (p.key("space"), true);
+     }},
+    {"the dialogue typed with Backspace", {},
+     [](WindowProgram& p) {
+         if (!shows(p, 5, 1, PROMPT_STATES)) return false;
+         p.type("9");
+         p.key("BackSpace");
+         p.type("8\n");
+         p.type("1x");
+         p.key("BackSpace");
+         p.type("2\n");
+         p.type("50\n");
+         return shows(p, 2, 5, FINISHING_LINE) && (p.key("space"), true);
+     }},
+    {"Esc mid-sweep", {"--speed=30", "8", "500", "100"},
+     [](WindowProgram& p) {
+         if (!reaches(p, [](const IndexedImage& s) { return cycles_shown(s) >= 4; })) return false;
+         p.key("Escape");
+         return true;
+     }},
+    {"the window closed mid-sweep", {"--speed=2", "8", "500", "100"},
+     [](WindowProgram& p) {
+         if (!reaches(p, [](const IndexedImage& s) { return cycles_shown(s) >= 2; })) return false;
+         std::this_thread::sleep_for(200ms);
+         return p.close_window();
+     }},
+    {"the window closed in the dialogue, a line half typed", {},
+     [](WindowProgram& p) {
+         if (!shows(p, 5, 1, PROMPT_STATES)) return false;
+         p.type("12\n");
+         p.type("4");
+         std::this_thread::sleep_for(300ms);
+         return p.close_window();
+     }},
+    {"a key at the finish after some colour passes", {"--speed=60", "8", "10", "100"},
+     [](WindowProgram& p) {
+         if (!shows(p, 2, 5, FINISHING_LINE)) return false;
+         std::this_thread::sleep_for(700ms);
+         p.key("x");
+         return true;
+     }},
+};
+
+class WindowSessions : public testing::TestWithParam<int> {
+protected:
+    void SetUp() override {
+        if (!window_tests_possible()) GTEST_SKIP() << "Xvfb, xdotool or ImageMagick missing";
+        dir_ = fs::temp_directory_path() / ("vorlix-window-share-" + std::to_string(getpid()) + "-" + std::to_string(GetParam()));
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    std::string file(const std::string& name) const { return (dir_ / name).string(); }
+    fs::path dir_;
+};
+
+IndexedImage png(const std::string& path) {
+    IndexedImage image;
+    EXPECT_TRUE(read_indexed_png(path.c_str(), image)) << path;
+    return image;
+}
+
+TEST_P(WindowSessions, ReplayToTheRecordedScreenHeadlessAndInTheWindow) {
+    const Case& c = CASES[GetParam()];
+    Xvfb x;
+    ASSERT_TRUE(x.ok());
+    std::vector<std::string> args = c.args;
+    for (const std::string& a : {"--record=" + file("s"), "--screenshot=" + file("window.png"), "--gif=" + file("window.gif")})
+        args.insert(args.begin(), a);
+    {
+        WindowProgram program(x, args);
+        ASSERT_FALSE(program.wait_for_window().empty()) << program.stderr_text();
+        ASSERT_TRUE(c.drive(program)) << "the recorded run did not go as planned\n" << program.stderr_text();
+        ASSERT_EQ(program.wait_exit(END_LIMIT_MS), c.status) << program.stderr_text();
+    }
+    const std::string session = text_of(file("s"));
+    ASSERT_TRUE(session.starts_with("vorlix-session 1\n")) << session;
+
+    const ProcessResult headless =
+        run_vorlix({"--video=headless", "--replay=" + file("s"), "--screenshot=" + file("headless.png"), "--gif=" + file("headless.gif")});
+    EXPECT_EQ(headless.status, c.status) << headless.err;
+    EXPECT_EQ(png(file("headless.png")).pixels, png(file("window.png")).pixels) << session;
+    EXPECT_EQ(text_of(file("headless.gif")), text_of(file("window.gif"))) << "the GIF, headless replay\n" << session;
+
+    // In the window, at the pace asked: the viewer's own keys do nothing.
+    std::vector<std::string> replay = {"--replay=" + file("s"), "--screenshot=" + file("replay.png"), "--gif=" + file("replay.gif")};
+    for (const auto& a : c.args)
+        if (a.starts_with("--speed")) replay.push_back(a);
+    WindowProgram again(x, replay);
+    ASSERT_FALSE(again.wait_for_window().empty()) << again.stderr_text();
+    again.key("F5");
+    again.key("Escape");
+    EXPECT_EQ(again.wait_exit(END_LIMIT_MS * 3), c.status) << again.stderr_text();
+    EXPECT_EQ(png(file("replay.png")).pixels, png(file("window.png")).pixels) << session;
+    EXPECT_EQ(text_of(file("replay.gif")), text_of(file("window.gif"))) << "the GIF, window replay\n" << session;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WindowSessions, testing::Range(0, static_cast<int>(std::size(CASES))),
+                         [](const testing::TestParamInfo<int>& info) {
+                             std::string name;
+                             for (const char* p = CASES[info.param].name; *p != '\0'; ++p)
+                                 if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+                             return name;
+                         });
+
+}  // namespace
