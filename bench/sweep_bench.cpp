@@ -17,6 +17,7 @@
 #include "platform/console.h"
 #include "platform/display.h"
 #include "platform/headless_display.h"
+#include "platform/run_start.h"
 #include "run/entry.h"
 #include "run/shared_state.h"
 
@@ -27,13 +28,10 @@ std::unique_ptr<Display> headless;
 // The program's start on the headless display at --speed=max with the words
 // 8 2000 200: mode 18, the parameters, the random pattern drawn.
 void start_program() {
-    reset_shared_state();
-    random_state = 1;
-    console_reset();
     PlatformConfig config;  // speed 0: unpaced; no key script
     config.input = nullptr;
     headless = make_headless_display(config, {});
-    platform_start(config, headless.get());
+    start_run(config, headless.get());
     select_display();
     const char* const words[] = {"8", "2000", "200"};
     read_parameters(words);

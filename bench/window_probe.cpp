@@ -32,7 +32,7 @@
 #include <vector>
 
 #include "platform/palette.h"
-#include "platform/window_geometry.h"
+#include "platform/scaling.h"
 
 namespace {
 

@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config   # compiler and build
-  libsdl2-dev libx11-dev                         # the window, keyboard and timer; X11 for window tests
+  libsdl2-dev libx11-dev                         # the window, keyboard and timer; Xlib for its error handler and the window tests
   libpng-dev zlib1g-dev                          # PNG screenshots; reading the font at build time
   libgif-dev                                     # animated GIFs
   console-setup-linux                            # the Terminus console faces compiled in
@@ -12,6 +12,8 @@ packages=(
   libbenchmark-dev                               # benchmarks
   clang libclang-rt-14-dev                       # libFuzzer targets and sanitizer runtime
   xvfb xdotool imagemagick x11-utils             # window tests: X server, key presses, captures
+  dpkg-dev file lintian                          # the Debian package: CPack's shlibdeps, its checker
+  mandoc man-db desktop-file-utils appstream     # validating the man page, desktop entry, metainfo
 )
 
 missing=()

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the optimised build; the sanitizer build
-# (address, undefined behaviour and leaks; headless and window tests alike);
-# then a short run of every fuzz target (tools/fuzz.sh, about a minute).
-# VORLIX_SKIP_SANITIZE=1 or VORLIX_SKIP_FUZZ=1 leaves that stage out.
+# Builds and runs every test: the optimised build; the Debian package's checks
+# (tools/check_package.sh); the sanitizer build (address, undefined behaviour
+# and leaks; headless and window tests alike); the build without the window
+# (no SDL2) and its tests; then a short run of every fuzz target
+# (tools/fuzz.sh, about a minute). VORLIX_SKIP_PACKAGE=1,
+# VORLIX_SKIP_SANITIZE=1, VORLIX_SKIP_HEADLESS=1 or VORLIX_SKIP_FUZZ=1 leaves
+# that stage out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # Window tests mostly wait on their X servers, so more than one runs per core.
@@ -15,6 +18,12 @@ tools/build.sh
 ctest --preset release --parallel "$jobs"
 stage_done "optimised build and tests"
 
+if [ "${VORLIX_SKIP_PACKAGE:-0}" != 1 ]; then
+  # Installs the package system-wide, then removes it: root or sudo.
+  tools/check_package.sh
+  stage_done "the Debian package: validated, installed, run and removed"
+fi
+
 if [ "${VORLIX_SKIP_SANITIZE:-0}" != 1 ]; then
   cmake --preset sanitize >/dev/null
   cmake --build --preset sanitize
@@ -22,6 +31,14 @@ if [ "${VORLIX_SKIP_SANITIZE:-0}" != 1 ]; then
   # read by the sanitizer build of the program itself.
   ctest --preset sanitize --parallel "$jobs"
   stage_done "sanitizer build and tests"
+fi
+
+if [ "${VORLIX_SKIP_HEADLESS:-0}" != 1 ]; then
+  # The program without the window, as a machine without SDL2 builds it.
+  cmake --preset headless >/dev/null
+  cmake --build --preset headless
+  ctest --preset headless --parallel "$jobs"
+  stage_done "headless-only build and tests"
 fi
 
 if [ "${VORLIX_SKIP_FUZZ:-0}" != 1 ]; then

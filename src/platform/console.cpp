@@ -3,7 +3,11 @@
 #include <cctype>
 #include <cstdio>
 
-#include "platform/graphics.h"
+#include "platform/capture.h"
+#include "platform/display.h"
+#include "platform/low16.h"
+#include "platform/program_exit.h"
+#include "platform/screen.h"
 
 namespace {
 
@@ -18,6 +22,10 @@ int peek_input() {
     if (input_ended || display == nullptr) return EOF;
     input_length = display->read_console_line(input_line, static_cast<int>(sizeof input_line));
     input_position = 0;
+    Capture read{CaptureMoment::console_read, look_count};
+    read.text = input_line;
+    read.length = input_length > 0 ? input_length : 0;
+    capture_fire(read);
     if (input_length <= 0) {
         input_length = 0;
         input_ended = true;
@@ -82,14 +90,13 @@ std::int16_t read_integer(const char* /*format: always "%d"*/, std::int16_t* add
         c = peek_input();
     }
     if (!is_digit(c)) return 0;
-    std::uint16_t value = 0;
+    Low16 number;
     while (is_digit(c)) {
-        value = static_cast<std::uint16_t>(value * 10u + static_cast<unsigned>(c - '0'));
+        number.add_digit(static_cast<char>(c));
         ++input_position;
         c = peek_input();
     }
-    if (negative) value = static_cast<std::uint16_t>(0u - value);
-    *address = static_cast<std::int16_t>(value);
+    *address = number.value(negative);
     return 1;
 }
 
@@ -97,14 +104,16 @@ std::int16_t key_waiting() {
     // Off the sweep's hot path (the finish calls it once a pass), so the display
     // runs at every call: serviced every 64 looks, an unpaced window would show
     // one pass in 64, a whole number of colour cycles, and the colours stand still.
-    ++look_count;
-    look_service();
+    note_key_waiting_look();
     if (key_queue.count > 0) return 1;
     return display != nullptr && display->key_waiting_on_empty_queue() ? 1 : 0;
 }
 
 KeyCode read_key_code() {
-    while (key_queue.count == 0) display->wait_for_key(true);
+    while (key_queue.count == 0) {
+        if (display == nullptr) return 0;
+        display->wait_for_key(true);
+    }
     return key_queue_pop();
 }
 

@@ -5,8 +5,8 @@
 #include <cstdarg>
 #include <cstdint>
 
-#include "platform/display.h"
 #include "platform/key_queue.h"
+#include "platform/look_gate.h"
 
 #define VORLIX_PRINTF(f, a) __attribute__((format(printf, f, a)))
 
@@ -44,6 +44,8 @@ inline KeyCode poll_key() {
     return key_queue_front();
 }
 std::int16_t key_waiting();
+// Both wait for a press and remove it; with no display installed there is
+// nothing to wait for, and they take what waits, 0 for none.
 KeyCode read_key_code();
 std::int16_t read_key();
 

@@ -1,13 +1,14 @@
 // What differs between the window and the headless screen, behind one
-// interface, and the gate that lets the per-cell keyboard poll stay a
-// counter comparison.
+// interface; the display installed for the run, and the run's settings.
+// The logic never sees this header: it uses graphics.h, console.h and
+// run_events.h, and those reach the display from their own sources.
 #pragma once
 
 #include <chrono>
-#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 using Clock = std::chrono::steady_clock;
 
@@ -20,6 +21,12 @@ struct PlatformConfig {
     bool fullscreen = false;
     std::string keys;           // headless key script
     std::string screenshot;     // PNG written at the end of the run; empty for none
+    std::string record;         // session file written at the end of the program; empty for none
+    bool replaying = false;     // a session plays: the viewer's own keys do nothing
+    std::string gif;            // animated GIF of the run; empty for none
+    int gif_fps = 25;
+    bool gif_grid_area = false; // the grid's square only, not the whole screen
+    std::vector<std::string> words;  // the positional words of the command line
     std::FILE* input = stdin;   // headless console input
 };
 
@@ -27,51 +34,27 @@ class Display {
 public:
     virtual ~Display() = default;
 
+    // A run begins on this display (the platform's state has just been reset):
+    // the place to join the look gate.
+    virtual void start_run() {}
     // Shows a graphics screen of the given height (480 or 350); false when it cannot.
     virtual bool open_mode(int height) = 0;
     // Gives the display back as it was before the first open_mode.
     virtual void close_mode() = 0;
-    // Called when the look count reaches next_service_look(), and from waits.
-    virtual void service() = 0;
-    virtual std::uint64_t next_service_look() const = 0;
     // A blocking read found the queue empty: return once a press waits, or
     // with none when the display has no more to give (taking_code: read_key_code).
     virtual void wait_for_key(bool taking_code) = 0;
     // key_waiting with the queue empty.
     virtual bool key_waiting_on_empty_queue() { return false; }
     // One line of console input (or a part of a very long one) into buffer,
-    // echoed on the screen; its length, 0 at the end of input.
+    // typed into the line editor; its length, 0 at the end of input.
     virtual int read_console_line(char* buffer, int capacity) = 0;
-    // Sleeps until the given time, keeping the display alive.
+    // The time the pace keeps; sleeps until a time of it, keeping the display alive.
+    virtual Clock::time_point now() { return Clock::now(); }
     virtual void sleep_until(Clock::time_point when) = 0;
 };
 
 using WindowFactory = std::unique_ptr<Display> (*)(const PlatformConfig&);
 
-extern Display* display;
+extern Display* display;  // null outside a run
 extern PlatformConfig platform_config;
-extern std::uint64_t look_count;    // calls of poll_key and key_waiting, from 1
-extern std::uint64_t service_look;  // the look at which the platform needs to run
-
-void look_service();
-
-// Every look at the keyboard passes here; almost always just a compare.
-inline void note_look() {
-    if (++look_count >= service_look) [[unlikely]] look_service();
-}
-
-// Installs a display for the run and resets the platform's state.
-void platform_start(const PlatformConfig& config, Display* d);
-void platform_stop();
-
-// The end of the program from wherever it stands (exit_program, a closed
-// window): unwinds to the program entry, which returns the status.
-struct ProgramExit {
-    int status;
-};
-
-// Writes the screen to the --screenshot file, once per run.
-void save_final_screen();
-
-// Ends the run at once because the display went away; takes the screenshot first.
-[[noreturn]] void end_run_abruptly(int status);

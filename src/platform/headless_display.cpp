@@ -1,33 +1,23 @@
 #include "platform/headless_display.h"
 
-#include <limits>
 #include <thread>
 
-#include "platform/console.h"
+#include "platform/line_editor.h"
+#include "platform/program_exit.h"
 
 namespace {
-
-constexpr std::uint64_t NEVER = std::numeric_limits<std::uint64_t>::max();
 
 class HeadlessDisplay final : public Display {
 public:
     HeadlessDisplay(std::FILE* input, std::vector<ScriptedPress> presses) : input_(input), presses_(std::move(presses)) {}
 
+    void start_run() override { key_script_play(presses_); }
+
     bool open_mode(int /*height*/) override { return true; }
     void close_mode() override {}
 
-    void service() override {
-        while (next_ < presses_.size() && presses_[next_].look <= look_count) key_queue_push(presses_[next_++].code);
-    }
-
-    std::uint64_t next_service_look() const override { return next_ < presses_.size() ? presses_[next_].look : NEVER; }
-
     void wait_for_key(bool taking_code) override {
-        if (next_ < presses_.size()) {
-            key_queue_push(presses_[next_++].code);
-            service_look = std::min(service_look, next_service_look());
-            return;
-        }
+        if (key_script_press_next()) return;
         if (taking_code) {
             std::fprintf(stderr, "vorlix: the key script ran out while the run waits for a key (frozen)\n");
             end_run_abruptly(3);
@@ -35,19 +25,18 @@ public:
     }
 
     // Once the script is spent the run must not wait for a key that never comes.
-    bool key_waiting_on_empty_queue() override { return next_ >= presses_.size(); }
+    bool key_waiting_on_empty_queue() override { return key_script_spent(); }
 
+    // The bytes of the input are typed into the line editor, as keys are in the window.
     int read_console_line(char* buffer, int capacity) override {
         if (input_ == nullptr) return 0;
-        int length = 0;
-        while (length < capacity) {
+        line_editor_begin(buffer, capacity);
+        while (!line_editor_done()) {
             const int c = std::getc(input_);
-            if (c == EOF) break;
-            buffer[length++] = static_cast<char>(c);
-            console_put_char(static_cast<char>(c));  // echoed as if typed
-            if (c == '\n') break;
+            if (c == EOF) line_editor_end_of_input();
+            else line_editor_type(static_cast<unsigned char>(c));
         }
-        return length;
+        return line_editor_length();
     }
 
     void sleep_until(Clock::time_point when) override { std::this_thread::sleep_until(when); }
@@ -55,7 +44,6 @@ public:
 private:
     std::FILE* input_;
     std::vector<ScriptedPress> presses_;
-    std::size_t next_ = 0;
 };
 
 }  // namespace

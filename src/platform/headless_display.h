@@ -1,5 +1,5 @@
-// The in-memory display: no window, console input from a stream, key presses
-// from a script placed by look count.
+// The in-memory display: no window, console input typed from a stream, key
+// presses from a script placed by look count.
 #pragma once
 
 #include <memory>

@@ -13,7 +13,7 @@ struct CharKey {
     char shifted;
 };
 
-constexpr std::array<CharKey, 47> CHAR_KEYS = {{
+constexpr CharKey CHAR_KEYS[] = {
     {0x02, '1', '!'}, {0x03, '2', '@'}, {0x04, '3', '#'}, {0x05, '4', '$'},
     {0x06, '5', '%'}, {0x07, '6', '^'}, {0x08, '7', '&'}, {0x09, '8', '*'},
     {0x0A, '9', '('}, {0x0B, '0', ')'}, {0x0C, '-', '_'}, {0x0D, '=', '+'},
@@ -26,7 +26,7 @@ constexpr std::array<CharKey, 47> CHAR_KEYS = {{
     {0x2B, '\\', '|'}, {0x2C, 'z', 'Z'}, {0x2D, 'x', 'X'}, {0x2E, 'c', 'C'},
     {0x2F, 'v', 'V'}, {0x30, 'b', 'B'}, {0x31, 'n', 'N'}, {0x32, 'm', 'M'},
     {0x33, ',', '<'}, {0x34, '.', '>'}, {0x35, '/', '?'},
-}};
+};
 
 // Keys without a character: the word alone, with Shift, Ctrl and Alt.
 struct FunctionKey {
@@ -35,7 +35,7 @@ struct FunctionKey {
     const char* name;
 };
 
-constexpr std::array<FunctionKey, 26> FUNCTION_KEYS = {{
+constexpr FunctionKey FUNCTION_KEYS[] = {
     {SCAN_ESC, {0x011B, 0x011B, 0x011B, 0x0100}, "Esc"},
     {SCAN_BACKSPACE, {0x0E08, 0x0E08, 0x0E7F, 0x0E00}, "Backspace"},
     {SCAN_TAB, {0x0F09, 0x0F00, 0x9400, 0xA500}, "Tab"},
@@ -62,9 +62,8 @@ constexpr std::array<FunctionKey, 26> FUNCTION_KEYS = {{
     {SCAN_DOWN, {0x5000, 0x5000, 0x9100, 0xA000}, "Down"},
     {SCAN_PAGE_DOWN, {0x5100, 0x5100, 0x7600, 0xA100}, "PgDn"},
     {SCAN_INSERT, {0x5200, 0x5200, 0x9200, 0xA200}, "Ins"},
-}};
-
-constexpr FunctionKey DELETE_KEY = {SCAN_DELETE, {0x5300, 0x5300, 0x9300, 0xA300}, "Del"};
+    {SCAN_DELETE, {0x5300, 0x5300, 0x9300, 0xA300}, "Del"},
+};
 
 bool same_name(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -78,7 +77,6 @@ bool same_name(std::string_view a, std::string_view b) {
 KeyCode pc_key_word(std::uint8_t scan, KeyModifier modifier) {
     for (const auto& k : FUNCTION_KEYS)
         if (k.scan == scan) return k.word[modifier];
-    if (scan == DELETE_KEY.scan) return DELETE_KEY.word[modifier];
     for (const auto& k : CHAR_KEYS) {
         if (k.scan != scan) continue;
         const auto high = static_cast<KeyCode>(scan << 8);
@@ -105,7 +103,6 @@ KeyCode key_from_name(std::string_view name) {
     if (name.size() == 1) return key_for_char(name[0]);
     for (const auto& k : FUNCTION_KEYS)
         if (same_name(name, k.name)) return k.word[MOD_NONE];
-    if (same_name(name, DELETE_KEY.name)) return DELETE_KEY.word[MOD_NONE];
     if (name.size() > 2 && name[0] == '0' && (name[1] == 'x' || name[1] == 'X')) {
         unsigned value = 0;
         const char* first = name.data() + 2;

@@ -3,6 +3,26 @@
 #include <algorithm>
 #include <charconv>
 
+#include "platform/key_queue.h"
+#include "platform/look_gate.h"
+
+namespace {
+
+std::span<const ScriptedPress> script;
+std::size_t next = 0;
+int client = -1;
+
+void ask_for_next() { look_gate_ask(client, next < script.size() ? script[next].look : LOOK_NEVER); }
+
+// At the look of the next press: every press due by now enters the queue (a
+// full queue drops it, as the keyboard's would).
+void press_due(void* /*context*/) {
+    while (next < script.size() && script[next].look <= look_count) key_queue_push(script[next++].code);
+    ask_for_next();
+}
+
+}  // namespace
+
 bool parse_key_script(std::string_view text, std::vector<ScriptedPress>& presses, std::string& error) {
     presses.clear();
     std::size_t start = 0;
@@ -38,3 +58,20 @@ bool parse_key_script(std::string_view text, std::vector<ScriptedPress>& presses
     std::stable_sort(presses.begin(), presses.end(), [](const ScriptedPress& a, const ScriptedPress& b) { return a.look < b.look; });
     return true;
 }
+
+void key_script_play(std::span<const ScriptedPress> presses) {
+    script = presses;
+    next = 0;
+    // Nothing to play needs no place at the gate (a replay plays its own script).
+    client = presses.empty() ? -1 : look_gate_join(press_due, nullptr);
+    ask_for_next();
+}
+
+bool key_script_press_next() {
+    if (next >= script.size()) return false;
+    key_queue_push(script[next++].code);
+    ask_for_next();
+    return true;
+}
+
+bool key_script_spent() { return next >= script.size(); }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,3 +18,14 @@ struct ScriptedPress {
 
 // Presses in the order they are made; false with a message for a bad script.
 bool parse_key_script(std::string_view text, std::vector<ScriptedPress>& presses, std::string& error);
+
+// Plays presses (in the order parse_key_script gives) into the key queue
+// through the look gate, each just before its look. Once per run, after the
+// reset; the presses must outlive the run.
+void key_script_play(std::span<const ScriptedPress> presses);
+
+// A blocking read found the queue empty: the next press is made at once,
+// whatever its look. False when the script is spent.
+bool key_script_press_next();
+
+bool key_script_spent();

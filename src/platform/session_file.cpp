@@ -149,7 +149,10 @@ public:
     bool line(std::string_view text, std::string& error) {
         ++number_;
         std::string reason;
-        if (!check(text, reason) || !take(text, reason)) {
+        // Any other file says so first, whatever bytes it holds.
+        if (stage_ == Stage::version && !(text.starts_with(MAGIC) && (text.size() == MAGIC.size() || text[MAGIC.size()] == ' ')))
+            reason = "not a vorlix session (the first line is not 'vorlix-session 1')";
+        if (!reason.empty() || !check(text, reason) || !take(text, reason)) {
             error = "line " + std::to_string(number_) + ": " + reason;
             return false;
         }

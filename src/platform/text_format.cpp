@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include "platform/console.h"
+#include "platform/low16.h"
 
 void format_text_v(char* buffer, int size, const char* format, std::va_list values) {
     if (size <= 0) return;
@@ -12,11 +13,9 @@ std::int16_t parse_integer(const char* text) {
     while (*p == ' ' || *p == '\t') ++p;
     bool negative = false;
     if (*p == '+' || *p == '-') negative = *p++ == '-';
-    // Unsigned 16-bit arithmetic wraps by definition: the low 16 bits of the exact value.
-    std::uint16_t value = 0;
-    for (; *p >= '0' && *p <= '9'; ++p) value = static_cast<std::uint16_t>(value * 10u + static_cast<unsigned>(*p - '0'));
-    if (negative) value = static_cast<std::uint16_t>(0u - value);
-    return static_cast<std::int16_t>(value);
+    Low16 number;
+    for (; *p >= '0' && *p <= '9'; ++p) number.add_digit(*p);
+    return number.value(negative);
 }
 
 std::uint32_t random_state = 1;

@@ -1,7 +1,8 @@
 // The window: shows the screen scaled and letterboxed at 4:3, turns key
-// presses into PC key words, edits console lines, and keeps itself alive in
-// every wait. Closing it (or SIGINT/SIGTERM, which SDL turns into a quit
-// event) ends the program at once.
+// presses into PC key words (into the key queue, or into the line editor
+// while a console line is read), and keeps itself alive in every wait.
+// Closing it (or SIGINT/SIGTERM, which SDL turns into a quit event) ends the
+// program at once.
 //
 // It paints the window's own surface and hands over only the area that
 // changed since the last shown frame: without a GPU (a remote or virtual X
@@ -15,11 +16,14 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/console.h"
-#include "platform/graphics.h"
+#include "platform/changed_area.h"
+#include "platform/key_queue.h"
+#include "platform/line_editor.h"
+#include "platform/look_gate.h"
 #include "platform/palette.h"
+#include "platform/program_exit.h"
+#include "platform/scaling.h"
 #include "platform/screen.h"
-#include "platform/window_geometry.h"
 #include "platform/window_keys.h"
 #include "platform/window_x11.h"
 
@@ -42,6 +46,13 @@ public:
         if (sdl_started_) SDL_Quit();
     }
 
+    // Serviced at the first look, then every LOOKS_PER_CLOCK_READ looks and at
+    // every key_waiting.
+    void start_run() override {
+        client_ = look_gate_join([](void* self) { static_cast<WindowDisplay*>(self)->service(); }, this, true);
+        look_gate_ask(client_, look_count + 1);
+    }
+
     bool open_mode(int /*height*/) override {
         if (!start_sdl()) return false;
         if (window_ == nullptr && !create_window()) return false;
@@ -54,41 +65,16 @@ public:
         window_ = nullptr;
     }
 
-    void service() override {
-        drawn_ = true;  // between two looks the program may have drawn anything
-        next_look_ = look_count + LOOKS_PER_CLOCK_READ;
-        const auto now = Clock::now();
-        if (now - last_events_ >= EVENT_INTERVAL) {
-            last_events_ = now;
-            SDL_Event event;
-            while (SDL_PollEvent(&event) != 0) handle(event);
-        }
-        present_if_due(now);
-    }
-
-    std::uint64_t next_service_look() const override { return next_look_; }
-
-    // key_waiting looks once per colour-cycling pass, too rarely for the look
-    // gate: gather events now, so that a key or a closed window takes effect
-    // after this pass, not dozens of passes later.
-    bool key_waiting_on_empty_queue() override {
-        service();
-        return key_queue.count > 0;
-    }
-
     void wait_for_key(bool /*taking_code*/) override {
         while (key_queue.count == 0) wait_event(KEY_WAIT_TIMEOUT_MS);
     }
 
     int read_console_line(char* buffer, int capacity) override {
-        line_ = buffer;
-        line_capacity_ = capacity;
-        line_length_ = 0;
-        line_done_ = false;
-        line_ended_ = false;
-        while (!line_done_) wait_event(KEY_WAIT_TIMEOUT_MS);
-        line_ = nullptr;
-        return line_ended_ ? 0 : line_length_;
+        line_editor_begin(buffer, capacity);
+        reading_line_ = true;
+        while (!line_editor_done()) wait_event(KEY_WAIT_TIMEOUT_MS);
+        reading_line_ = false;
+        return line_editor_length();
     }
 
     void sleep_until(Clock::time_point when) override {
@@ -106,6 +92,24 @@ public:
     }
 
 private:
+    void service() {
+        drawn_ = true;  // between two looks the program may have drawn anything
+        look_gate_ask(client_, look_count + LOOKS_PER_CLOCK_READ);
+        const auto now = Clock::now();
+        if (now - last_events_ >= EVENT_INTERVAL) {
+            last_events_ = now;
+            take_events();
+        }
+        present_if_due(now);
+    }
+
+    // Every event that waits; while a console line is read, only up to the
+    // one that hands it over: what was typed after it belongs to what comes next.
+    void take_events() {
+        SDL_Event event;
+        while (!(reading_line_ && line_editor_done()) && SDL_PollEvent(&event) != 0) handle(event);
+    }
+
     bool start_sdl() {
         if (sdl_started_) return true;
         if (sdl_failed_) return false;  // said once; the second mode tried fails the same way
@@ -165,8 +169,6 @@ private:
         present(now);
     }
 
-    static int ceil_div(int a, int b) { return (a + b - 1) / b; }
-
     void present(Clock::time_point now) {
         screen.dirty = false;
         drawn_ = false;
@@ -178,26 +180,12 @@ private:
                      rows != shown_rows_;
         force_present_ = false;
         // The rectangle of screen pixels that differ from the frame shown last.
-        int x0 = 0, x1 = SCREEN_WIDTH, y0 = 0, y1 = rows;
+        PixelArea changed{0, 0, SCREEN_WIDTH, rows};
         if (!whole) {
-            x0 = SCREEN_WIDTH;
-            x1 = 0;
-            y0 = rows;
-            y1 = 0;
-            for (int y = 0; y < rows; ++y) {
-                const std::uint8_t* now_row = screen.pixels[y];
-                const std::uint8_t* was_row = shown_[y];
-                if (std::memcmp(now_row, was_row, SCREEN_WIDTH) == 0) continue;
-                int first = 0, last = SCREEN_WIDTH - 1;
-                while (now_row[first] == was_row[first]) ++first;
-                while (now_row[last] == was_row[last]) --last;
-                x0 = std::min(x0, first);
-                x1 = std::max(x1, last + 1);
-                y0 = std::min(y0, y);
-                y1 = y + 1;
-            }
-            if (y0 >= y1) return;  // written again, but nothing looks different
+            changed = changed_area(&screen.pixels[0][0], &shown_[0][0], SCREEN_WIDTH, rows, SCREEN_WIDTH);
+            if (changed.empty()) return;  // written again, but nothing looks different
         }
+        const int x0 = changed.x0, x1 = changed.x1, y0 = changed.y0, y1 = changed.y1;
         if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
         if (whole) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
         const Rect r = letterbox(surface->w, surface->h);
@@ -206,20 +194,22 @@ private:
             Uint32 colour[16];
             for (int i = 0; i < 16; ++i) colour[i] = SDL_MapRGB(surface->format, PALETTE[i].r, PALETTE[i].g, PALETTE[i].b);
             // Nearest neighbour: window pixel (r.x + u, r.y + v) shows screen pixel
-            // (u * 640 / r.w, v * rows / r.h), so screen pixel x covers the window
-            // columns from ceil(x * r.w / 640) up to the next pixel's.
-            const int left = r.x + ceil_div(x0 * r.w, SCREEN_WIDTH);
-            const int right = r.x + ceil_div(x1 * r.w, SCREEN_WIDTH);
-            const int top = r.y + ceil_div(y0 * r.h, rows);
-            const int bottom = r.y + ceil_div(y1 * r.h, rows);
+            // (u * 640 / r.w, v * rows / r.h).
+            // The window columns of each screen column, worked out once per frame.
+            for (int x = x0; x <= x1; ++x) column_edge_[x] = r.x + scaled_edge(x, SCREEN_WIDTH, r.w);
+            const int left = column_edge_[x0];
+            const int right = column_edge_[x1];
+            const int top = r.y + scaled_edge(y0, rows, r.h);
+            const int bottom = r.y + scaled_edge(y1, rows, r.h);
             for (int y = y0; y < y1; ++y) {
-                const int v0 = r.y + ceil_div(y * r.h, rows);
-                const int v1 = r.y + ceil_div((y + 1) * r.h, rows);
+                const Span rows_of = scaled_span(y, rows, r.h);
+                const int v0 = r.y + rows_of.first;
+                const int v1 = r.y + rows_of.end;
                 if (v0 >= v1) continue;
                 auto* line = static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(v0) * surface->pitch;
                 for (int x = x0; x < x1; ++x) {
-                    const int u0 = r.x + ceil_div(x * r.w, SCREEN_WIDTH);
-                    const int u1 = r.x + ceil_div((x + 1) * r.w, SCREEN_WIDTH);
+                    const int u0 = column_edge_[x];
+                    const int u1 = column_edge_[x + 1];
                     const Uint32 c = colour[screen.pixels[y][x] & 15];
                     if (surface->format->BytesPerPixel == 4) {
                         for (int u = u0; u < u1; ++u) reinterpret_cast<Uint32*>(line)[u] = c;
@@ -257,7 +247,7 @@ private:
         SDL_Event event;
         if (SDL_WaitEventTimeout(&event, timeout_ms) != 0) {
             handle(event);
-            while (SDL_PollEvent(&event) != 0) handle(event);
+            take_events();
         }
         present_if_due(Clock::now());
     }
@@ -283,12 +273,11 @@ private:
             toggle_fullscreen();
             return;
         }
+        if (config_.replaying) return;  // a replay plays the session's keys; the viewer's do nothing
         const KeyCode code = key_word_of(key);
-        if (line_ != nullptr) {
-            edit_line(code);
-            return;
-        }
-        key_queue_push(code);  // dropped when the queue is full or the key unknown
+        // Keys typed for the console never reach the key queue.
+        if (reading_line_) line_editor_key(code);
+        else key_queue_push(code);  // dropped when the queue is full or the key unknown
     }
 
     void toggle_fullscreen() {
@@ -298,49 +287,13 @@ private:
         force_present_ = true;
     }
 
-    // Console line editing: echo, Backspace, Enter; Ctrl+D or Ctrl+Z on an
-    // empty line ends the input. Keys typed here never reach the key queue.
-    void edit_line(KeyCode code) {
-        const int c = code & 0xFF;
-        if (c == 0x04 || c == 0x1A) {
-            if (line_length_ == 0) {
-                line_ended_ = true;
-                line_done_ = true;
-            }
-            return;
-        }
-        if (c == '\r') {
-            line_[line_length_++] = '\n';
-            console_put_char('\n');
-            line_done_ = true;
-            return;
-        }
-        if (c == '\b') {
-            if (line_length_ == 0) return;
-            --line_length_;
-            int row = screen.cursor_row;
-            int column = screen.cursor_column - 1;
-            if (column < 1 && row > 1) {
-                --row;
-                column = TEXT_COLUMNS;
-            }
-            screen_paint_char(row, column, ' ');
-            screen.cursor_row = row;
-            screen.cursor_column = column;
-            return;
-        }
-        if (c < 0x20 || c > 0x7E) return;
-        if (line_length_ >= line_capacity_ - 1) return;  // keep room for the line break
-        line_[line_length_++] = static_cast<char>(c);
-        console_put_char(static_cast<char>(c));
-    }
-
     PlatformConfig config_;
     bool sdl_started_ = false;
     bool sdl_failed_ = false;
     SDL_Window* window_ = nullptr;
     // What the window shows now, to find what changed.
     std::uint8_t shown_[SCREEN_MAX_HEIGHT][SCREEN_WIDTH]{};
+    int column_edge_[SCREEN_WIDTH + 1]{};
     const SDL_Surface* shown_surface_ = nullptr;
     int shown_w_ = 0;
     int shown_h_ = 0;
@@ -353,13 +306,8 @@ private:
     // look or before a sleep the picture may have changed, and present() then
     // compares it with the frame shown last.
     bool drawn_ = false;
-    std::uint64_t next_look_ = 0;
-
-    char* line_ = nullptr;
-    int line_capacity_ = 0;
-    int line_length_ = 0;
-    bool line_done_ = false;
-    bool line_ended_ = false;
+    int client_ = -1;  // in the look gate
+    bool reading_line_ = false;
 };
 
 }  // namespace

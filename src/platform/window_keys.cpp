@@ -1,12 +1,11 @@
 #include "platform/window_keys.h"
 
-#include <array>
 #include <utility>
 
 namespace {
 
 // SDL scancode to PC scan code, from the PC keyboard's set-1 codes.
-constexpr std::array<std::pair<SDL_Scancode, std::uint8_t>, 75> SCAN_TABLE = {{
+constexpr std::pair<SDL_Scancode, std::uint8_t> SCAN_TABLE[] = {
     {SDL_SCANCODE_ESCAPE, 0x01},       // Esc
     {SDL_SCANCODE_1, 0x02},            {SDL_SCANCODE_2, 0x03}, {SDL_SCANCODE_3, 0x04},
     {SDL_SCANCODE_4, 0x05},            {SDL_SCANCODE_5, 0x06}, {SDL_SCANCODE_6, 0x07},
@@ -53,7 +52,7 @@ constexpr std::array<std::pair<SDL_Scancode, std::uint8_t>, 75> SCAN_TABLE = {{
     {SDL_SCANCODE_INSERT, 0x52},       // Ins
     {SDL_SCANCODE_DELETE, 0x53},       // Del
     {SDL_SCANCODE_F11, 0x57},          {SDL_SCANCODE_F12, 0x58},
-}};
+};
 
 bool is_letter_scan(std::uint8_t scan) {
     return (scan >= 0x10 && scan <= 0x19) || (scan >= 0x1E && scan <= 0x26) || (scan >= 0x2C && scan <= 0x32);

@@ -3,7 +3,7 @@
 #include "automaton/sweep.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
-#include "platform/pace.h"
+#include "platform/run_events.h"
 #include "run/finish.h"
 #include "run/shared_state.h"
 
@@ -24,7 +24,7 @@ void run_cycles() {
         // 16-bit count as the original kept it; it only ever reaches num_cycles.
         ++cycle_count;
         if (cycle_count >= num_cycles) break;
-        pace_begin_cycle(grid_size > 0 ? grid_size * grid_size : 0);
+        cycle_begins(grid_size > 0 ? grid_size * grid_size : 0);
         write_status_lines();
         if (sweep_grid()) shut_down();
         copy_back();

@@ -2,7 +2,7 @@
 
 #include "platform/console.h"
 #include "platform/graphics.h"
-#include "platform/pace.h"
+#include "platform/run_events.h"
 #include "run/shared_state.h"
 
 namespace {
@@ -31,7 +31,7 @@ void finish_run() {
     for (;;) {
         if (key_waiting() != 0) shut_down();
         colour_cycling_pass();
-        if (!pace_pause()) {
+        if (!colour_cycling_pause()) {
             pause_counter = 0;
             while (pause_counter != PAUSE_COUNT) pause_counter = pause_counter + 1;
         }
@@ -40,9 +40,9 @@ void finish_run() {
 
 void shut_down() {
     read_key();
-    save_final_screen();
+    before_final_clear();
     clear_screen(0);
     show_cursor(1);
     set_video_mode(-1);
-    throw ProgramExit{0};
+    exit_program(0);
 }

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
+#include "platform/console.h"
 #include "platform/graphics.h"
-#include "platform/key_codes.h"
 
 constexpr std::int16_t MAX_GRID = 200;
 constexpr std::int16_t GRID_LEFT = 350;  // screen position of cell (0, 0) before y_offset

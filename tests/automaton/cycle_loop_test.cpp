@@ -5,9 +5,8 @@
 #include <string>
 
 #include "automaton/run_helpers.h"
+#include "generated/font_data.h"
 #include "platform/key_queue.h"
-
-extern const unsigned char font_8x16[256][16];
 
 namespace {
 
@@ -86,6 +85,8 @@ struct RowTwoCase {
     const char* keys;
     const char* row;  // row 2 at the end
 };
+
+void PrintTo(const RowTwoCase& c, std::ostream* os) { *os << c.keys; }
 
 class CycleBlankLine : public ::testing::TestWithParam<RowTwoCase> {};
 

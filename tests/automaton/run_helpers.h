@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/display.h"
-#include "platform/png_image.h"
+#include "platform/screen_image.h"
 #include "run/shared_state.h"
 #include "testkit/headless_run.h"
 #include "testkit/screen_text.h"

@@ -9,23 +9,33 @@
 #include "platform/console.h"
 #include "platform/display.h"
 #include "platform/graphics.h"
+#include "platform/run_start.h"
 #include "run/shared_state.h"
 
 namespace {
 
-// Serviced at every look: notes how many cells had been drawn before each
-// one, so that the draws of every single cell can be told apart.
+// A client of the look gate at every look: notes how many cells had been
+// drawn before each one, so that the draws of every single cell can be told apart.
 class ProbeDisplay final : public Display {
 public:
+    void start_run() override {
+        client_ = look_gate_join([](void* self) { static_cast<ProbeDisplay*>(self)->look(); }, this);
+        look_gate_ask(client_, 1);
+    }
     bool open_mode(int /*height*/) override { return true; }
     void close_mode() override {}
-    void service() override { draws_before_look.push_back(draw_cell_calls); }
-    std::uint64_t next_service_look() const override { return look_count + 1; }
     void wait_for_key(bool /*taking_code*/) override {}
     int read_console_line(char* /*buffer*/, int /*capacity*/) override { return 0; }
     void sleep_until(Clock::time_point /*when*/) override {}
 
     std::vector<std::uint32_t> draws_before_look;
+
+private:
+    void look() {
+        draws_before_look.push_back(draw_cell_calls);
+        look_gate_ask(client_, look_count + 1);
+    }
+    int client_ = -1;
 };
 
 // No state of these grids is drawn in it (states 0 to 3 give colours 0, 3, 6, 9).
@@ -34,9 +44,7 @@ constexpr std::uint8_t UNDRAWN = 5;
 class AutomatonSweep : public ::testing::Test {
 protected:
     void SetUp() override {
-        reset_shared_state();
-        console_reset();
-        platform_start(PlatformConfig{}, &probe_);
+        start_run(PlatformConfig{}, &probe_);
         ASSERT_NE(set_video_mode(18), 0);
         y_offset = 80;
         for (int y = 0; y < MAX_GRID; ++y)
@@ -44,7 +52,7 @@ protected:
     }
     void TearDown() override {
         set_video_mode(-1);
-        platform_stop();
+        stop_run();
     }
 
     // rows[y][x], into both grids as the initial pattern leaves them.

@@ -9,7 +9,8 @@
 #include "platform/console.h"
 #include "platform/graphics.h"
 #include "platform/headless_display.h"
-#include "platform/png_image.h"
+#include "platform/run_start.h"
+#include "platform/screen_image.h"
 #include "readouts/help_panel.h"
 #include "readouts/state_matrix.h"
 #include "run/entry.h"
@@ -22,18 +23,17 @@ namespace {
 class ControlsDirect : public ::testing::Test {
 protected:
     void open(Adapter adapter = Adapter::vga) {
-        reset_shared_state();
         PlatformConfig config;
         config.adapter = adapter;
         config.input = nullptr;
         display_ = make_headless_display(config, {});
-        platform_start(config, display_.get());
+        start_run(config, display_.get());
         select_display();
     }
     void SetUp() override { open(); }
     void TearDown() override {
         set_video_mode(-1);
-        platform_stop();
+        stop_run();
     }
     // Something in every pixel of the area the readouts use, so that a stray
     // write or a blank shows.

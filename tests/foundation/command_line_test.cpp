@@ -32,7 +32,9 @@ TEST(Options, HelpAndVersionPrintAndExitZero) {
 
     const ProcessResult version = run_vorlix({"--version"});
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, std::string("vorlix ") + VORLIX_VERSION + "\n");
+    EXPECT_EQ(version.out.rfind(std::string("vorlix ") + VORLIX_VERSION + "\n", 0), 0u) << version.out;
+    for (const char* credit : {"Licence: MIT", "Terminus Font", "SIL Open Font License 1.1"})
+        EXPECT_NE(version.out.find(credit), std::string::npos) << credit;
     EXPECT_EQ(version.err, "");
 
     // They win over the run: no display, no dialogue, wherever they stand.
@@ -64,6 +66,7 @@ TEST(Options, UsageErrorsNameTheWordAndExitTwoBeforeAnyDisplay) {
         {{"--video=headless", "--keys=1:Nokey"}, "Nokey"},
         {{"--video=headless", "--keys=0:Esc"}, "--keys"},
         {{"--video=headless", "--keys=Esc"}, "--keys"},
+        {{"--video=headless", "--keys=1:Esc,"}, "--keys"},  // every fault of a script names the option
         {{"--keys=1:Esc"}, "--keys"},  // scripted keys need the headless display
         {{"--video=window", "--keys=1:Esc"}, "--keys"},
     };

@@ -10,7 +10,8 @@
 #include "platform/console.h"
 #include "platform/display.h"
 #include "platform/headless_display.h"
-#include "platform/png_image.h"
+#include "platform/run_start.h"
+#include "platform/screen_image.h"
 #include "platform/screen.h"
 #include "run/shared_state.h"
 
@@ -25,13 +26,10 @@ public:
         config.adapter = adapter;
         config.input = input_;
         display_ = make_headless_display(config, std::move(presses));
-        reset_shared_state();
-        random_state = 1;
-        console_reset();
-        platform_start(config, display_.get());
+        start_run(config, display_.get());
     }
     ~FreshPlatform() {
-        platform_stop();
+        stop_run();
         std::fclose(input_);
     }
     FreshPlatform(const FreshPlatform&) = delete;
@@ -59,14 +57,13 @@ public:
 
     bool open_mode(int height) override { return inner_.open_mode(height); }
     void close_mode() override { inner_.close_mode(); }
-    void service() override { inner_.service(); }
-    std::uint64_t next_service_look() const override { return inner_.next_service_look(); }
     void wait_for_key(bool taking_code) override { inner_.wait_for_key(taking_code); }
     bool key_waiting_on_empty_queue() override { return inner_.key_waiting_on_empty_queue(); }
     int read_console_line(char* buffer, int capacity) override {
         waits.push_back({screen.graphics ? screen_image() : IndexedImage{}, screen.cursor_row, screen.cursor_column});
         return inner_.read_console_line(buffer, capacity);
     }
+    Clock::time_point now() override { return inner_.now(); }
     void sleep_until(Clock::time_point when) override { inner_.sleep_until(when); }
 
 private:

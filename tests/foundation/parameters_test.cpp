@@ -9,7 +9,7 @@
 #include "fresh_platform.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
-#include "platform/png_image.h"
+#include "platform/screen_image.h"
 #include "run/entry.h"
 #include "run/shared_state.h"
 #include "testkit/program_texts.h"
@@ -134,6 +134,8 @@ TEST(Dialogue, PromptsThatDoNotWaitAreStillWritten) {
         {"8x\n5\n", PROMPT_STATES + "8x\n" + PROMPT_CYCLES + PROMPT_SIZE_1 + "\n" + PROMPT_SIZE_2 + title(8, 0, 0) + "\n"},
         {"8 1 20\n", PROMPT_STATES + "8 1 20\n" + PROMPT_CYCLES + PROMPT_SIZE_1 + "\n" + PROMPT_SIZE_2 + title(8, 1, 20) + "\n"},
         {"\n7\n", PROMPT_STATES + "\n7\n" + PROMPT_CYCLES + PROMPT_SIZE_1 + "\n" + PROMPT_SIZE_2 + title(7, 0, 0) + "\n"},
+        // Backspace echoes as a terminal's does.
+        {"12\b\n5\n", PROMPT_STATES + "12\b \b\n" + PROMPT_CYCLES + "5\n" + PROMPT_SIZE_1 + "\n" + PROMPT_SIZE_2 + title(1, 5, 0) + "\n"},
     };
     for (const auto& c : cases) {
         FreshPlatform platform(Adapter::vga, {}, c.input);

@@ -15,7 +15,8 @@
 #include "platform/key_queue.h"
 #include "platform/key_script.h"
 #include "platform/palette.h"
-#include "platform/png_image.h"
+#include "platform/program_exit.h"
+#include "platform/screen_image.h"
 #include "platform/screen.h"
 #include "run/entry.h"
 #include "testkit/screen_text.h"
@@ -350,6 +351,21 @@ TEST(Keyboard, AWaitingPressStaysUntilRemoved) {
     EXPECT_EQ(look_count, 4u);
     EXPECT_EQ(read_key_code(), KEY_F1);
     EXPECT_EQ(poll_key(), 0);
+}
+
+// With no display installed nothing can arrive: the blocking reads take what
+// waits, and 0 when nothing does, instead of waiting for ever.
+TEST(Keyboard, WithoutADisplayTheBlockingReadsTakeWhatWaits) {
+    { FreshPlatform platform; }  // a run that has ended leaves no display behind
+    ASSERT_EQ(display, nullptr);
+    key_queue_clear();
+    key_queue_push(KEY_F1);
+    key_queue_push(KEY_F2);
+    EXPECT_EQ(read_key_code(), KEY_F1);
+    EXPECT_EQ(read_key(), KEY_F2);
+    EXPECT_EQ(read_key_code(), 0);
+    EXPECT_EQ(read_key(), 0);
+    EXPECT_EQ(key_waiting(), 0);
 }
 
 TEST(HeadlessKeys, PressesArriveJustBeforeTheirLook) {

@@ -9,7 +9,7 @@
 
 #include "fuzz_support.h"
 #include "run/entry.h"
-#include "run/options.h"
+#include "platform/options.h"
 
 namespace {
 

@@ -13,7 +13,8 @@
 #include "platform/console.h"
 #include "platform/display.h"
 #include "platform/headless_display.h"
-#include "platform/png_image.h"
+#include "platform/run_start.h"
+#include "platform/screen_image.h"
 #include "platform/screen.h"
 #include "run/shared_state.h"
 #include "testkit/screen_text.h"
@@ -63,13 +64,10 @@ public:
     explicit HeadlessSession(std::FILE* input) {
         PlatformConfig config;
         config.input = input;
-        reset_shared_state();
-        random_state = 1;
-        console_reset();
         display_ = make_headless_display(config, {});
-        platform_start(config, display_.get());
+        start_run(config, display_.get());
     }
-    ~HeadlessSession() { platform_stop(); }
+    ~HeadlessSession() { stop_run(); }
     HeadlessSession(const HeadlessSession&) = delete;
     HeadlessSession& operator=(const HeadlessSession&) = delete;
 

@@ -246,7 +246,7 @@ TEST_F(ShareRun, OneSessionGivesTheSameGifRecordedAndReplayed) {
     ASSERT_EQ(headless({"--replay=" + file("s"), "--gif=" + file("replayed.gif")}).status, 0);
     const std::string recorded = text_of(file("recorded.gif"));
     EXPECT_FALSE(recorded.empty());
-    EXPECT_EQ(recorded, text_of(file("replayed.gif")));
+    EXPECT_TRUE(recorded == text_of(file("replayed.gif"))) << "the GIFs differ";
 }
 
 }  // namespace

@@ -30,6 +30,16 @@ std::string text_of(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// Byte for byte; a failure names the sizes, not the bytes.
+testing::AssertionResult same_file(const std::string& a, const std::string& b) {
+    const std::string x = text_of(a), y = text_of(b);
+    if (x == y && !x.empty()) return testing::AssertionSuccess();
+    std::size_t at = 0;
+    while (at < x.size() && at < y.size() && x[at] == y[at]) ++at;
+    return testing::AssertionFailure() << a << " (" << x.size() << " bytes) and " << b << " (" << y.size()
+                                       << " bytes) differ from byte " << at;
+}
+
 int cycles_shown(const IndexedImage& s) {
     const std::string line = text_at(s, 20, 45, 20);
     const auto end = line.find(" cycles finished");
@@ -170,7 +180,7 @@ TEST_P(WindowSessions, ReplayToTheRecordedScreenHeadlessAndInTheWindow) {
         run_vorlix({"--video=headless", "--replay=" + file("s"), "--screenshot=" + file("headless.png"), "--gif=" + file("headless.gif")});
     EXPECT_EQ(headless.status, c.status) << headless.err;
     EXPECT_EQ(png(file("headless.png")).pixels, png(file("window.png")).pixels) << session;
-    EXPECT_EQ(text_of(file("headless.gif")), text_of(file("window.gif"))) << "the GIF, headless replay\n" << session;
+    EXPECT_TRUE(same_file(file("headless.gif"), file("window.gif"))) << "the GIF, headless replay\n" << session;
 
     // In the window, at the pace asked: the viewer's own keys do nothing.
     std::vector<std::string> replay = {"--replay=" + file("s"), "--screenshot=" + file("replay.png"), "--gif=" + file("replay.gif")};
@@ -182,7 +192,7 @@ TEST_P(WindowSessions, ReplayToTheRecordedScreenHeadlessAndInTheWindow) {
     again.key("Escape");
     EXPECT_EQ(again.wait_exit(END_LIMIT_MS * 3), c.status) << again.stderr_text();
     EXPECT_EQ(png(file("replay.png")).pixels, png(file("window.png")).pixels) << session;
-    EXPECT_EQ(text_of(file("replay.gif")), text_of(file("window.gif"))) << "the GIF, window replay\n" << session;
+    EXPECT_TRUE(same_file(file("replay.gif"), file("window.gif"))) << "the GIF, window replay\n" << session;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WindowSessions, testing::Range(0, static_cast<int>(std::size(CASES))),

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+#include "platform/png_file.h"
+
 void expect_golden(const IndexedImage& actual, const std::string& name) {
     const std::filesystem::path dir = VORLIX_GOLDEN_DIR;
     const auto reference = dir / (name + ".png");
@@ -17,6 +19,13 @@ void expect_golden(const IndexedImage& actual, const std::string& name) {
     ASSERT_TRUE(read_indexed_png(reference.c_str(), expected)) << reference;
     ASSERT_EQ(expected.width, actual.width);
     ASSERT_EQ(expected.height, actual.height);
+    if (!actual.palette.empty()) {
+        ASSERT_EQ(actual.palette.size(), expected.palette.size()) << name << ": the palette's length";
+        for (std::size_t i = 0; i < actual.palette.size(); ++i) {
+            const Rgb a = actual.palette[i], e = expected.palette[i];
+            EXPECT_TRUE(a.r == e.r && a.g == e.g && a.b == e.b) << name << ": palette colour " << i;
+        }
+    }
     std::size_t differing = 0;
     std::size_t first = 0;
     for (std::size_t i = 0; i < actual.pixels.size(); ++i)

@@ -3,9 +3,10 @@
 
 #include <string>
 
-#include "platform/png_image.h"
+#include "platform/screen_image.h"
 
 // Fails (and writes NAME-ACTUAL.png beside the reference) unless the image
-// equals tests/golden/NAME.png exactly. A missing reference is written and fails,
+// equals tests/golden/NAME.png exactly, and its palette (when it was read
+// from a file) the reference's. A missing reference is written and fails,
 // for a person to look at and commit.
 void expect_golden(const IndexedImage& actual, const std::string& name);

@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "run/program.h"
+#include "platform/png_file.h"
+#include "platform/program.h"
+#include "platform/screenshot.h"
 
 HeadlessRun run_headless(const std::vector<std::string>& words, const std::string& input) {
     const auto shot = std::filesystem::temp_directory_path() / ("vorlix-test-" + std::to_string(::getpid()) + ".png");
@@ -22,7 +24,8 @@ HeadlessRun run_headless(const std::vector<std::string>& words, const std::strin
     std::rewind(in);
     stdin = in;
     HeadlessRun run;
-    run.status = vorlix_main(static_cast<int>(argv.size()), argv.data(), nullptr);
+    static constexpr OutputWriter WRITERS[] = {screenshot_writer};
+    run.status = vorlix_main(static_cast<int>(argv.size()), argv.data(), ProgramParts{nullptr, WRITERS});
     stdin = saved;
     std::fclose(in);
     if (std::filesystem::exists(shot)) {

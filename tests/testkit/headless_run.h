@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/png_image.h"
+#include "platform/screen_image.h"
 
 struct HeadlessRun {
     int status = -1;
-    IndexedImage screen;  // as the --screenshot saw it (empty when none was taken)
+    IndexedImage screen;  // as the --screenshot saw it, palette included (empty when none was taken)
 };
 
 // words: the command line after the program name; --video=headless and a

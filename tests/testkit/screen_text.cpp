@@ -1,7 +1,6 @@
 #include "testkit/screen_text.h"
 
-extern const unsigned char font_8x16[256][16];
-extern const unsigned char font_8x14[256][14];
+#include "generated/font_data.h"
 
 int cell_height_of(const IndexedImage& image) { return image.height == 350 ? 14 : 16; }
 

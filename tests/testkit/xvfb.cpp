@@ -107,12 +107,10 @@ Xvfb::~Xvfb() {
     }
 }
 
-std::string Xvfb::tool(const std::vector<std::string>& argv, int* status) const {
+std::string Xvfb::tool(const std::vector<std::string>& argv) const {
     std::vector<std::string> full = argv;
     full[0] = find_on_path(argv[0].c_str());
-    const auto r = run_process(full, "", 20000, {"DISPLAY=" + display_});
-    if (status != nullptr) *status = r.status;
-    return r.out;
+    return run_process(full, "", 20000, {"DISPLAY=" + display_}).out;
 }
 
 WindowProgram::WindowProgram(const Xvfb& x, const std::vector<std::string>& args, const std::string& input) : x_(x) {
@@ -208,13 +206,12 @@ bool WindowProgram::close_window() const {
     return sent;
 }
 
-IndexedImage WindowProgram::capture(int screen_height, const std::string& save_as) const {
+IndexedImage WindowProgram::capture(int screen_height) const {
     IndexedImage image;
     const Geometry g = geometry();
     if (g.width <= 0 || g.height <= 0) return image;
     const std::string raw = temp_name("capture") + ".rgb";
     x_.tool({"import", "-window", "root", "-depth", "8", "rgb:" + raw});
-    if (!save_as.empty()) x_.tool({"import", "-window", "root", save_as});
     const std::string rgb = slurp(raw);
     std::filesystem::remove(raw);
     constexpr int ROOT_W = 1280, ROOT_H = 1024;
@@ -266,7 +263,6 @@ int WindowProgram::wait_exit(int timeout_ms) {
     return status_;
 }
 
-std::string WindowProgram::stdout_text() const { return slurp(out_path_); }
 std::string WindowProgram::stderr_text() const { return slurp(err_path_); }
 
 IndexedImage capture_until(WindowProgram& program, const std::function<bool(const IndexedImage&)>& ok,

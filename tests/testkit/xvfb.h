@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/png_image.h"
+#include "platform/screen_image.h"
 
 // An Xvfb of its own (1280x1024x24), on a display number it picks itself.
 class Xvfb {
@@ -23,7 +23,7 @@ public:
     const std::string& display() const { return display_; }  // ":N"
 
     // Runs a helper program (xdotool, import, ...) against this server.
-    std::string tool(const std::vector<std::string>& argv, int* status = nullptr) const;
+    std::string tool(const std::vector<std::string>& argv) const;
 
 private:
     pid_t pid_ = -1;
@@ -53,15 +53,13 @@ public:
     bool close_window() const;
 
     // The window's picture taken from the X server, turned back into colour
-    // indices of the 640-pixel screen (height 480 or 350). save_as: also keep
-    // the raw capture of the whole X screen there as a PNG, for a person to look at.
-    IndexedImage capture(int screen_height = 480, const std::string& save_as = "") const;
+    // indices of the 640-pixel screen (height 480 or 350).
+    IndexedImage capture(int screen_height = 480) const;
 
     bool running();
     // The exit status, or -1 if it has not ended within the time limit.
     int wait_exit(int timeout_ms);
     pid_t pid() const { return pid_; }
-    std::string stdout_text() const;
     std::string stderr_text() const;
 
 private:

@@ -1,10 +1,10 @@
+// The window comes up at the largest scale that fits, and shows the title
+// line and the start pattern; Esc ends the program.
 #include <gtest/gtest.h>
 
+#include "testkit/program_texts.h"
 #include "testkit/screen_text.h"
 #include "testkit/xvfb.h"
-
-#include <chrono>
-#include <thread>
 
 TEST(WindowSmoke, ShowsTitleAndPatternScaled) {
     if (!window_tests_possible()) GTEST_SKIP() << "Xvfb, xdotool or ImageMagick missing";
@@ -15,14 +15,19 @@ TEST(WindowSmoke, ShowsTitleAndPatternScaled) {
     const Geometry g = program.geometry();
     EXPECT_EQ(g.width, 1280);  // the largest scale that fits 1280x1024 is 2
     EXPECT_EQ(g.height, 960);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const IndexedImage screen = program.capture();
+    // 7 of 8 states are drawn in a colour other than 0.
+    const auto lit_cells = [](const IndexedImage& s) {
+        int lit = 0;
+        for (int y = 120; y < 220; ++y)
+            for (int x = 350; x < 450; ++x) lit += pixel(s, x, y) != 0;
+        return lit;
+    };
+    const IndexedImage screen = capture_until(program, [&](const IndexedImage& s) {
+        return s.height == 480 && row_text(s, 1) == title(8, 100, 100) && lit_cells(s) > 7000;
+    });
     ASSERT_EQ(screen.height, 480);
-    EXPECT_EQ(row_text(screen, 1), "The Vorlix Automaton (Lumenal, Aug 89): states=8, cycles=100, size=100");
-    int lit = 0;
-    for (int y = 120; y < 220; ++y)
-        for (int x = 350; x < 450; ++x) lit += pixel(screen, x, y) != 0;
-    EXPECT_GT(lit, 7000);  // 7 of 8 states are drawn in a colour other than 0
+    EXPECT_EQ(row_text(screen, 1), title(8, 100, 100));
+    EXPECT_GT(lit_cells(screen), 7000);
     program.key("Escape");
     EXPECT_EQ(program.wait_exit(5000), 0);
 }

@@ -1,0 +1,90 @@
+#include "platform/line_editor.h"
+
+#include <cstdio>
+
+#include "platform/console.h"
+#include "platform/screen.h"
+
+namespace {
+
+constexpr unsigned char CTRL_D = 0x04;
+constexpr unsigned char CTRL_Z = 0x1A;
+
+char* line = nullptr;
+int capacity = 0;
+int length = 0;
+bool done = true;
+bool ended = false;
+
+// Takes the last character back off the screen. Nothing is refused here: the
+// caller only erases what the line holds.
+void unecho() {
+    if (!screen.graphics) {
+        std::fputs("\b \b", stdout);
+        return;
+    }
+    int row = screen.cursor_row;
+    int column = screen.cursor_column - 1;
+    if (column < 1) {
+        // The character stood at the end of the row above; on the top row it
+        // has scrolled away, and the cursor stays where it is.
+        if (row <= 1) return;
+        --row;
+        column = TEXT_COLUMNS;
+    }
+    screen_paint_char(row, column, ' ');
+    screen.cursor_row = row;
+    screen.cursor_column = column;
+}
+
+}  // namespace
+
+void line_editor_begin(char* buffer, int buffer_capacity) {
+    line = buffer;
+    capacity = buffer_capacity;
+    length = 0;
+    ended = false;
+    done = capacity <= 0;
+}
+
+void line_editor_type(unsigned char c) {
+    if (done) return;
+    if (c == CTRL_D || c == CTRL_Z) {
+        if (length == 0) {
+            ended = true;
+            done = true;
+        }
+        return;
+    }
+    if (c == '\b') {
+        if (length == 0) return;  // the prompt before the line is not the line's to take back
+        --length;
+        unecho();
+        return;
+    }
+    line[length++] = static_cast<char>(c);
+    console_put_char(static_cast<char>(c));
+    if (c == '\n' || length == capacity) done = true;
+}
+
+void line_editor_key(KeyCode code) {
+    const auto c = static_cast<unsigned char>(code & 0xFF);
+    if (c == '\r') line_editor_type('\n');  // the Enter key's character
+    else if (c == '\b' || c == CTRL_D || c == CTRL_Z || (c >= 0x20 && c <= 0x7E)) line_editor_type(c);
+}
+
+void line_editor_end_of_input() {
+    if (done) return;
+    ended = length == 0;
+    done = true;
+}
+
+bool line_editor_done() { return done; }
+
+int line_editor_length() { return ended ? 0 : length; }
+
+int line_editor_unfinished(const char** text) {
+    if (done || line == nullptr) return 0;
+    *text = line;
+    return length;
+}

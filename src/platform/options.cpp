@@ -1,0 +1,141 @@
+#include "platform/options.h"
+
+#include <charconv>
+#include <string_view>
+
+const char* const USAGE =
+    "Usage: vorlix [OPTION]... [STATES CYCLES SIZE]\n"
+    "Runs a cyclic cellular automaton from a fixed random start until spirals form.\n"
+    "Without all three numbers it asks for them.\n"
+    "\n"
+    "  --video=window|headless  a real window, or an in-memory screen (default window)\n"
+    "  --adapter=vga|ega|none   modes the display offers: vga 640x480 and 640x350,\n"
+    "                           ega 640x350 only, none neither (default vga)\n"
+    "  --speed=N|max            cycles per second, 1 to 10000, or unpaced\n"
+    "                           (default 60 in a window, max headless)\n"
+    "  --scale=N                window size as a multiple of the screen, 1 to 16\n"
+    "                           (default: the largest that fits, at most 3)\n"
+    "  --fullscreen             start full screen; Alt+Enter toggles it\n"
+    "  --keys=SCRIPT            headless: key presses, LOOK:KEY[,LOOK:KEY]...\n"
+    "  --screenshot=FILE        write the screen as a PNG at the end of the program\n"
+    "  --record=FILE            write the session (mode, parameters, key presses) to FILE\n"
+    "  --replay=FILE            run a recorded session again (the viewer's keys do nothing)\n"
+    "  --gif=FILE               write the run as an animated GIF on the run's own clock\n"
+    "  --gif-fps=N              its frames per second, 1 to 50 (default 25)\n"
+    "  --gif-area=screen|grid   the whole screen (default) or the grid's square\n"
+    "  --help                   show this help and exit\n"
+    "  --version                show the version and exit\n"
+    "\n"
+    "Keys: F1/F2 help on/off, F3/F4 matrix on/stop, F5/F6 freeze/restart,\n"
+    "F10 or Esc quit; at the end any key exits.\n"
+    "\n"
+    "Exit status: 0 after a run, 1 when no display mode can be set or the display\n"
+    "is lost, 2 for a usage error, 3 when a headless key script or a replayed\n"
+    "session runs out during a freeze, 4 when an output file could not be written.\n";
+
+namespace {
+
+bool parse_int(std::string_view text, int low, int high, int& value) {
+    int v = 0;
+    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (text.empty() || ec != std::errc() || ptr != text.data() + text.size() || v < low || v > high) return false;
+    value = v;
+    return true;
+}
+
+}  // namespace
+
+bool parse_options(int argc, const char* const* argv, Options& options, std::string& error) {
+    bool keys_given = false;
+    bool adapter_given = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view word = argv[i];
+        if (!word.starts_with("--")) {
+            options.positional.push_back(argv[i]);
+            continue;
+        }
+        const std::size_t eq = word.find('=');
+        const std::string_view name = word.substr(0, eq);
+        const bool has_value = eq != std::string_view::npos;
+        const std::string_view value = has_value ? word.substr(eq + 1) : std::string_view{};
+        const auto bad_value = [&] {
+            error = "invalid value for " + std::string(name) + ": '" + std::string(value) + "'";
+            return false;
+        };
+        const auto needs_no_value = [&] {
+            if (!has_value) return true;
+            error = "option " + std::string(name) + " takes no value";
+            return false;
+        };
+        if (name == "--help") {
+            if (!needs_no_value()) return false;
+            options.help = true;
+        } else if (name == "--version") {
+            if (!needs_no_value()) return false;
+            options.version = true;
+        } else if (name == "--fullscreen") {
+            if (!needs_no_value()) return false;
+            options.platform.fullscreen = true;
+        } else if (!has_value && (name == "--video" || name == "--adapter" || name == "--speed" || name == "--scale" ||
+                                  name == "--keys" || name == "--screenshot" || name == "--record" ||
+                                  name == "--replay" || name == "--gif" || name == "--gif-fps" || name == "--gif-area")) {
+            error = "option " + std::string(name) + " needs a value (" + std::string(name) + "=...)";
+            return false;
+        } else if (name == "--video") {
+            if (value == "window") options.video = Video::window;
+            else if (value == "headless") options.video = Video::headless;
+            else return bad_value();
+        } else if (name == "--adapter") {
+            adapter_given = true;
+            if (value == "vga") options.platform.adapter = Adapter::vga;
+            else if (value == "ega") options.platform.adapter = Adapter::ega;
+            else if (value == "none") options.platform.adapter = Adapter::none;
+            else return bad_value();
+        } else if (name == "--speed") {
+            options.speed_given = true;
+            if (value == "max") options.platform.speed = 0;
+            else if (!parse_int(value, 1, 10000, options.platform.speed)) return bad_value();
+        } else if (name == "--scale") {
+            if (!parse_int(value, 1, 16, options.platform.scale)) return bad_value();
+        } else if (name == "--keys") {
+            options.platform.keys = std::string(value);
+            keys_given = true;
+        } else if (name == "--screenshot") {
+            if (value.empty()) return bad_value();
+            options.platform.screenshot = std::string(value);
+        } else if (name == "--record") {
+            if (value.empty()) return bad_value();
+            options.platform.record = std::string(value);
+        } else if (name == "--replay") {
+            if (value.empty()) return bad_value();
+            options.replay = std::string(value);
+            options.platform.replaying = true;
+        } else if (name == "--gif") {
+            if (value.empty()) return bad_value();
+            options.platform.gif = std::string(value);
+        } else if (name == "--gif-fps") {
+            if (!parse_int(value, 1, 50, options.platform.gif_fps)) return bad_value();
+        } else if (name == "--gif-area") {
+            if (value == "screen") options.platform.gif_grid_area = false;
+            else if (value == "grid") options.platform.gif_grid_area = true;
+            else return bad_value();
+        } else {
+            error = "unknown option '" + std::string(name) + "'";
+            return false;
+        }
+    }
+    if (!options.replay.empty()) {
+        // The session holds the keys, the parameters and the display mode.
+        if (keys_given) error = "--replay cannot be given with --keys";
+        else if (!options.positional.empty()) error = "--replay cannot be given with parameter words";
+        else if (adapter_given) error = "--replay cannot be given with --adapter (the session holds the display mode)";
+        if (!error.empty()) return false;
+    }
+    if (keys_given && options.video != Video::headless) {
+        error = "option --keys needs --video=headless";
+        return false;
+    }
+    options.platform.words.assign(options.positional.begin(), options.positional.end());
+    if (!options.speed_given) options.platform.speed = options.video == Video::window ? 60 : 0;
+    return true;
+}

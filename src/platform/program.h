@@ -1,0 +1,20 @@
+// The whole program behind main(): the command line, the display, the run.
+// The platform starts the logic here (program_entry) and ends it.
+#pragma once
+
+#include <span>
+
+#include "platform/display.h"
+
+// An output writer: subscribes to the capture point for a run when the
+// options ask for its output.
+using OutputWriter = void (*)(const PlatformConfig& config);
+
+// What the executable links beside the core library.
+struct ProgramParts {
+    WindowFactory make_window = nullptr;  // null: built without the window
+    std::span<const OutputWriter> writers;
+};
+
+// Returns the exit status.
+int vorlix_main(int argc, const char* const* argv, const ProgramParts& parts);

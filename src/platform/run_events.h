@@ -1,0 +1,15 @@
+// Where the run stands, told to the platform by the logic. The platform
+// paces the run by it and fires the capture point (platform/capture.h) at
+// these moments; nothing here changes what the run computes, draws or reads.
+#pragma once
+
+// Before each sweep, with the number of cells it visits: waits for the start
+// of the cycle's time slot when paced.
+void cycle_begins(int cells);
+
+// The pause between two colour-cycling passes: sleeps 0.1 s when paced.
+// False when unpaced; the caller then pauses by counting.
+bool colour_cycling_pause();
+
+// The shut-down is about to clear the screen: the picture the run ends with.
+void before_final_clear();

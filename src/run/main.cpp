@@ -1,5 +1,0 @@
-// vorlix: a cyclic cellular automaton on a 16-colour screen.
-#include "platform/window_display.h"
-#include "run/program.h"
-
-int main(int argc, char** argv) { return vorlix_main(argc, argv, make_window_display); }

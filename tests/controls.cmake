@@ -1,1 +1,0 @@
-vorlix_test(controls_tests controls/readouts_direct_test.cpp controls/controls_run_test.cpp)

@@ -1,0 +1,102 @@
+// The console line editor on the headless screen, with the bytes of its
+// input typed into it as keys are in the window: echo, Backspace (over a
+// wrapped line, never past the line's start), Enter, and Ctrl+D or Ctrl+Z at
+// the start of a line for the end of input.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fresh_platform.h"
+#include "platform/console.h"
+#include "platform/graphics.h"
+#include "run/entry.h"
+#include "run/shared_state.h"
+#include "testkit/program_texts.h"
+#include "testkit/screen_text.h"
+
+namespace {
+
+struct Dialogue {
+    std::vector<SnapshotDisplay::Snapshot> waits;  // the screen each time a line was asked for
+    int states = 0, cycles = 0, size = 0;
+};
+
+Dialogue answer(const std::string& input) {
+    FreshPlatform platform(Adapter::vga, {}, input);
+    SnapshotDisplay snapshots(platform.headless());
+    display = &snapshots;
+    select_display();
+    read_parameters({});
+    return {snapshots.waits, num_states, num_cycles, grid_size};
+}
+
+// The low 16 bits of a run of decimal digits, as read_integer keeps them.
+int low16(const std::string& digits) {
+    unsigned v = 0;
+    for (const char d : digits) v = (v * 10 + static_cast<unsigned>(d - '0')) % 65536;
+    return static_cast<int>(v >= 32768 ? static_cast<int>(v) - 65536 : static_cast<int>(v));
+}
+
+}  // namespace
+
+TEST(LineEditor, TypedInputEditsTheAnswerAsTheWindowDoes) {
+    const std::string ones(25, '1');  // with the prompt, the last of them stands in column 80
+    struct Case {
+        const char* name;
+        std::string input;
+        std::size_t waits;
+        int states, cycles, size;
+        std::string row5;  // the prompt's row once the first answer is handed over
+    };
+    const Case cases[] = {
+        {"backspace_takes_the_last_back", "129\b\n7\n9\n", 3, 12, 7, 9, PROMPT_STATES + "12"},
+        {"backspace_on_an_empty_line_is_refused", "\b\b\b8\n7\n9\n", 3, 8, 7, 9, PROMPT_STATES + "8"},
+        {"backspace_stops_at_the_line_start", "5\b\b\b6\n7\n9\n", 3, 6, 7, 9, PROMPT_STATES + "6"},
+        // The 26th digit wraps to row 6; two Backspaces take it and the one in column 80 back.
+        {"backspace_over_a_wrapped_line", ones + "2\b\b\n7\n9\n", 3, low16(std::string(24, '1')), 7, 9,
+         PROMPT_STATES + std::string(24, '1')},
+        {"ctrl_z_at_the_start_ends_the_input", "\x1a" "8\n7\n9\n", 1, 0, 0, 0, PROMPT_STATES},
+        {"ctrl_d_at_the_start_of_the_second_line", "8\n\x04" "7\n9\n", 2, 8, 0, 0, PROMPT_STATES + "8"},
+        {"ctrl_d_once_backspace_emptied_the_line", "5\b\x04" "7\n9\n", 1, 0, 0, 0, PROMPT_STATES},
+        {"ctrl_z_within_a_line_does_nothing", "8\x1a\n7\n9\x04\n", 3, 8, 7, 9, PROMPT_STATES + "8"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Dialogue d = answer(c.input);
+        EXPECT_EQ(d.waits.size(), c.waits);
+        EXPECT_EQ(d.states, c.states);
+        EXPECT_EQ(d.cycles, c.cycles);
+        EXPECT_EQ(d.size, c.size);
+        ASSERT_GE(d.waits.size(), 1u);
+        // What the next line's wait shows, or the end of input's.
+        const IndexedImage& after = d.waits.size() > 1 ? d.waits[1].image : d.waits[0].image;
+        if (d.waits.size() > 1) {
+            EXPECT_EQ(row_text(after, 5), c.row5);
+            EXPECT_EQ(text_at(after, 6, 1, static_cast<int>(PROMPT_CYCLES.size())), PROMPT_CYCLES)
+                << "the next prompt on the row after the answer";
+        } else {
+            EXPECT_EQ(text_at(after, 5, 1, static_cast<int>(PROMPT_STATES.size())), c.row5);
+        }
+    }
+}
+
+// A line that wrapped up off the top of the screen: Backspace takes its
+// characters back row by row up to column 1 of the top row. The one before
+// that has scrolled away; it leaves the line, but the cursor stays, and what
+// is typed next shows there.
+TEST(LineEditor, BackspaceAtTheTopRowsFirstColumnStaysThere) {
+    const int rows = 30;
+    const std::string typed = std::string(rows * 80 + 80, 'a');  // one row more than the screen: it scrolls
+    const std::string erased(rows * 80 + 1, '\b');
+    FreshPlatform platform(Adapter::vga, {}, typed + erased + "z\n");
+    ASSERT_NE(set_video_mode(18), 0);
+    char line[4096];
+    const int length = display->read_console_line(line, sizeof line);
+    EXPECT_EQ(std::string(line, static_cast<std::size_t>(length)), std::string(79, 'a') + "z\n");
+    const IndexedImage shown = screen_image();
+    EXPECT_EQ(row_text(shown, 1), "z");
+    for (int row = 2; row <= rows; ++row) EXPECT_EQ(row_text(shown, row), "") << "row " << row;
+    EXPECT_EQ(screen.cursor_row, 2);
+    EXPECT_EQ(screen.cursor_column, 1);
+}

@@ -1,0 +1,126 @@
+// The displays' pure parts: where the 4:3 picture goes, the window scale,
+// which output pixels each screen pixel covers, and the changed rectangle.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/changed_area.h"
+#include "platform/scaling.h"
+
+TEST(Letterbox, LargestCentredFourByThreeArea) {
+    struct Case {
+        int width, height;
+        Rect area;
+    };
+    const Case cases[] = {
+        {640, 480, {0, 0, 640, 480}},
+        {1280, 960, {0, 0, 1280, 960}},
+        {1920, 1080, {240, 0, 1440, 1080}},   // wide: bars left and right
+        {1080, 1920, {0, 555, 1080, 810}},    // tall: bars above and below
+        {2560, 1440, {320, 0, 1920, 1440}},
+        {1280, 1024, {0, 32, 1280, 960}},
+        {1, 1, {0, 0, 1, 1}},
+        {0, 600, {0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        const Rect r = letterbox(c.width, c.height);
+        EXPECT_EQ(r.x, c.area.x) << c.width << "x" << c.height;
+        EXPECT_EQ(r.y, c.area.y) << c.width << "x" << c.height;
+        EXPECT_EQ(r.w, c.area.w) << c.width << "x" << c.height;
+        EXPECT_EQ(r.h, c.area.h) << c.width << "x" << c.height;
+    }
+}
+
+TEST(WindowScale, LargestWholeMultipleThatFitsUpToThree) {
+    struct Case {
+        int width, height, scale;
+    };
+    const Case cases[] = {
+        {1280, 1024, 2}, {1920, 1080, 2}, {2560, 1440, 3}, {3840, 2160, 3}, {1920, 1440, 3},
+        {1919, 1440, 2}, {1280, 959, 1},  {800, 600, 1},   {320, 200, 1},   {0, 0, 1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(pick_window_scale(c.width, c.height), c.scale) << c.width << "x" << c.height;
+}
+
+// Every output pixel belongs to the span of the screen pixel nearest-neighbour
+// sampling takes for it, the spans tile the output in order, and no span is
+// more than one pixel longer than another: sizes that are no whole multiple
+// included, and outputs smaller than the screen.
+TEST(ScaledSpans, TileTheOutputAsNearestNeighbourSamplesIt) {
+    struct Case {
+        int count, length;
+        int shortest, longest;  // span lengths
+    };
+    const Case cases[] = {
+        {640, 640, 1, 1},   {640, 1280, 2, 2}, {640, 1000, 1, 2}, {640, 641, 1, 2},  {640, 1440, 2, 3},
+        {480, 1080, 2, 3},  {350, 960, 2, 3},  {350, 1080, 3, 4}, {350, 480, 1, 2},  {480, 350, 0, 1},
+        {640, 639, 0, 1},   {640, 1, 0, 1},    {350, 3000, 8, 9}, {480, 10240, 21, 22},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.count) + " onto " + std::to_string(c.length));
+        EXPECT_EQ(scaled_edge(0, c.count, c.length), 0);
+        EXPECT_EQ(scaled_edge(c.count, c.count, c.length), c.length);
+        int shortest = c.length, longest = 0;
+        for (int i = 0; i < c.count; ++i) {
+            const Span s = scaled_span(i, c.count, c.length);
+            ASSERT_EQ(s.first, i == 0 ? 0 : scaled_span(i - 1, c.count, c.length).end) << "pixel " << i;
+            ASSERT_LE(s.first, s.end) << "pixel " << i;
+            for (int u = s.first; u < s.end; ++u)
+                ASSERT_EQ(static_cast<long long>(u) * c.count / c.length, i) << "output pixel " << u;
+            shortest = std::min(shortest, s.end - s.first);
+            longest = std::max(longest, s.end - s.first);
+        }
+        EXPECT_EQ(shortest, c.shortest);
+        EXPECT_EQ(longest, c.longest);
+    }
+}
+
+namespace {
+
+// Two frames of colour indices, 16 x 6 within rows of 20 bytes, the same
+// but for the pixels given.
+struct Frames {
+    static constexpr int WIDTH = 16, HEIGHT = 6, STRIDE = 20;
+    std::vector<std::uint8_t> now = std::vector<std::uint8_t>(STRIDE * HEIGHT, 3);
+    std::vector<std::uint8_t> was = std::vector<std::uint8_t>(STRIDE * HEIGHT, 3);
+};
+
+}  // namespace
+
+TEST(ChangedArea, SmallestRectangleHoldingEveryDifference) {
+    struct Pixel {
+        int x, y;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Pixel> differing;
+        PixelArea area;
+    };
+    const Case cases[] = {
+        {"none", {}, {16, 6, 0, 0}},
+        {"top_left", {{0, 0}}, {0, 0, 1, 1}},
+        {"bottom_right", {{15, 5}}, {15, 5, 16, 6}},
+        {"one_inside", {{7, 2}}, {7, 2, 8, 3}},
+        {"a_whole_row", {{0, 3}, {15, 3}}, {0, 3, 16, 4}},
+        {"two_rows_apart", {{9, 1}, {4, 4}}, {4, 1, 10, 5}},
+        {"opposite_corners", {{15, 0}, {0, 5}}, {0, 0, 16, 6}},
+        {"scattered", {{3, 1}, {12, 1}, {8, 2}, {5, 3}}, {3, 1, 13, 4}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Frames f;
+        for (const Pixel p : c.differing) f.now[static_cast<std::size_t>(p.y * Frames::STRIDE + p.x)] = 9;
+        // What lies beyond the width in each row is no part of the frame.
+        for (int y = 0; y < Frames::HEIGHT; ++y) f.now[static_cast<std::size_t>(y * Frames::STRIDE + Frames::WIDTH + 1)] = 7;
+        const PixelArea a = changed_area(f.now.data(), f.was.data(), Frames::WIDTH, Frames::HEIGHT, Frames::STRIDE);
+        EXPECT_EQ(a.empty(), c.differing.empty());
+        if (!c.differing.empty()) {
+            EXPECT_EQ(a.x0, c.area.x0);
+            EXPECT_EQ(a.y0, c.area.y0);
+            EXPECT_EQ(a.x1, c.area.x1);
+            EXPECT_EQ(a.y1, c.area.y1);
+        }
+    }
+}

@@ -1,1 +1,0 @@
-vorlix_test(window_tests window/window_smoke_test.cpp)

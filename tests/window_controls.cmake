@@ -1,1 +1,0 @@
-vorlix_test(window_controls_tests window/window_controls_test.cpp)

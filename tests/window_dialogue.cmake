@@ -1,1 +1,0 @@
-vorlix_test(window_dialogue_tests window/window_dialogue_test.cpp)

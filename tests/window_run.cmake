@@ -1,1 +1,0 @@
-vorlix_test(window_run_tests window/window_run_test.cpp)
