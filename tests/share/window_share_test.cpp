@@ -106,11 +106,14 @@ const Case CASES[] = {
          if (!shows(p, 5, 1, PROMPT_STATES)) return false;
          p.type("9");
          p.key("BackSpace");
-         p.type("8\n");
+         p.type("8");
+         p.key("Return");
          p.type("1x");
          p.key("BackSpace");
-         p.type("2\n");
-         p.type("50\n");
+         p.type("2");
+         p.key("Return");
+         p.type("50");
+         p.key("Return");
          return shows(p, 2, 5, FINISHING_LINE) && (p.key("space"), true);
      }},
     {"Esc mid-sweep", {"--speed=30", "8", "500", "100"},
@@ -128,7 +131,8 @@ const Case CASES[] = {
     {"the window closed in the dialogue, a line half typed", {},
      [](WindowProgram& p) {
          if (!shows(p, 5, 1, PROMPT_STATES)) return false;
-         p.type("12\n");
+         p.type("12");
+         p.key("Return");
          p.type("4");
          std::this_thread::sleep_for(300ms);
          return p.close_window();
@@ -176,20 +180,27 @@ TEST_P(WindowSessions, ReplayToTheRecordedScreenHeadlessAndInTheWindow) {
     const std::string session = text_of(file("s"));
     ASSERT_TRUE(session.starts_with("vorlix-session 1\n")) << session;
 
-    const ProcessResult headless =
-        run_vorlix({"--video=headless", "--replay=" + file("s"), "--screenshot=" + file("headless.png"), "--gif=" + file("headless.gif")});
+    // The same pace, so the same GIF clock (headless, it paces too).
+    std::vector<std::string> pace;
+    for (const auto& a : c.args)
+        if (a.starts_with("--speed")) pace.push_back(a);
+    std::vector<std::string> headless_args = {"--video=headless", "--replay=" + file("s"), "--screenshot=" + file("headless.png"),
+                                              "--gif=" + file("headless.gif")};
+    headless_args.insert(headless_args.end(), pace.begin(), pace.end());
+    const ProcessResult headless = run_vorlix(headless_args);
     EXPECT_EQ(headless.status, c.status) << headless.err;
     EXPECT_EQ(png(file("headless.png")).pixels, png(file("window.png")).pixels) << session;
     EXPECT_TRUE(same_file(file("headless.gif"), file("window.gif"))) << "the GIF, headless replay\n" << session;
 
     // In the window, at the pace asked: the viewer's own keys do nothing.
     std::vector<std::string> replay = {"--replay=" + file("s"), "--screenshot=" + file("replay.png"), "--gif=" + file("replay.gif")};
-    for (const auto& a : c.args)
-        if (a.starts_with("--speed")) replay.push_back(a);
+    replay.insert(replay.end(), pace.begin(), pace.end());
     WindowProgram again(x, replay);
-    ASSERT_FALSE(again.wait_for_window().empty()) << again.stderr_text();
-    again.key("F5");
-    again.key("Escape");
+    // A replay whose session ends in the dialogue may be over before its window shows.
+    if (!again.wait_for_window(3000).empty()) {
+        again.key("F5");
+        again.key("Escape");
+    }
     EXPECT_EQ(again.wait_exit(END_LIMIT_MS * 3), c.status) << again.stderr_text();
     EXPECT_EQ(png(file("replay.png")).pixels, png(file("window.png")).pixels) << session;
     EXPECT_TRUE(same_file(file("replay.gif"), file("window.gif"))) << "the GIF, window replay\n" << session;
