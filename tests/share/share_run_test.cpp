@@ -11,7 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/display.h"
+#include "platform/gif_writer.h"
+#include "platform/pace.h"
 #include "platform/png_file.h"
+#include "platform/program.h"
+#include "platform/program_exit.h"
+#include "platform/screenshot.h"
+#include "platform/session_recorder.h"
 #include "testkit/gif_reader.h"
 #include "testkit/subprocess.h"
 
@@ -247,6 +254,58 @@ TEST_F(ShareRun, OneSessionGivesTheSameGifRecordedAndReplayed) {
     const std::string recorded = text_of(file("recorded.gif"));
     EXPECT_FALSE(recorded.empty());
     EXPECT_TRUE(recorded == text_of(file("replayed.gif"))) << "the GIFs differ";
+}
+
+// A window stand-in on a clock of its own: the pace's sleeps take no time,
+// and it is closed during the pace's wait for the slot of sweep close_at.
+int close_at = 0;
+class ClosingWindow final : public Display {
+public:
+    bool open_mode(int /*height*/) override { return true; }
+    void close_mode() override {}
+    void wait_for_key(bool /*taking_code*/) override { end_run_abruptly(0); }
+    int read_console_line(char* /*buffer*/, int /*capacity*/) override { return 0; }
+    Clock::time_point now() override { return now_; }
+    void sleep_until(Clock::time_point when) override {
+        if (pace_waiting_for_slot() && ++slot_waits_ + 1 == close_at) end_run_abruptly(0);
+        now_ = when;
+    }
+
+private:
+    Clock::time_point now_{};
+    int slot_waits_ = 0;
+};
+
+std::unique_ptr<Display> closing_window(const PlatformConfig& /*config*/) { return std::make_unique<ClosingWindow>(); }
+
+int run_in_process(std::vector<std::string> args, WindowFactory window) {
+    args.insert(args.begin(), "vorlix");
+    std::vector<const char*> argv;
+    for (const auto& a : args) argv.push_back(a.c_str());
+    static constexpr OutputWriter WRITERS[] = {screenshot_writer, session_recorder, gif_writer};
+    return vorlix_main(static_cast<int>(argv.size()), argv.data(), ProgramParts{window, WRITERS});
+}
+
+// Closed while the pace waits for a sweep's time: the status lines of that
+// sweep are not yet written, and the replay ends before them too.
+TEST_F(ShareRun, AWindowClosedBetweenSweepsReplaysToTheSameScreenAndGif) {
+    for (const int sweep : {2, 5}) {
+        SCOPED_TRACE(sweep);
+        close_at = sweep;
+        const std::vector<std::string> out = {"--record=" + file("s"), "--screenshot=" + file("window.png"), "--gif=" + file("window.gif")};
+        for (const std::string size : {"40", "0"}) {  // with cells, and with none: no look tells the sweeps apart
+            std::vector<std::string> args = out;
+            args.insert(args.end(), {"--speed=30", "8", "10", size});
+            ASSERT_EQ(run_in_process(args, closing_window), 0);
+            const std::string session = text_of(file("s"));
+            EXPECT_NE(session.find("before-sweep " + std::to_string(sweep) + "\n"), std::string::npos) << session;
+            const ProcessResult replay = headless({"--speed=30", "--replay=" + file("s"), "--screenshot=" + file("replay.png"),
+                                                   "--gif=" + file("replay.gif")});
+            EXPECT_EQ(replay.status, 0) << replay.err;
+            EXPECT_TRUE(same_picture(png(file("window.png")), png(file("replay.png")))) << session;
+            EXPECT_TRUE(text_of(file("window.gif")) == text_of(file("replay.gif"))) << "the GIFs differ\n" << session;
+        }
+    }
 }
 
 }  // namespace
