@@ -71,7 +71,8 @@ void on_capture(const Capture& capture, void* /*context*/) {
             session.end_status = capture.status;
             // In the wait for a sweep's time the next look comes only after
             // that sweep's status lines: the replay must end before them.
-            if (pace_waiting_for_slot()) session.end_before_sweep = sweeps_begun + 1;
+            // (A replay ends such a session from inside the moment the sweep begins.)
+            if (pace_waiting_for_slot() || capture_firing(CaptureMoment::cycle_begins)) session.end_before_sweep = sweeps_begun + 1;
             session.end_look = look_now(capture.in_look);
             // A line typed but not handed over: the replay echoes it, then ends.
             const char* typed = nullptr;

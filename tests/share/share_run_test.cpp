@@ -300,7 +300,8 @@ TEST_F(ShareRun, AWindowClosedBetweenSweepsReplaysToTheSameScreenAndGif) {
             const std::string session = text_of(file("s"));
             EXPECT_NE(session.find("before-sweep " + std::to_string(sweep) + "\n"), std::string::npos) << session;
             const ProcessResult replay = headless({"--speed=30", "--replay=" + file("s"), "--screenshot=" + file("replay.png"),
-                                                   "--gif=" + file("replay.gif")});
+                                                   "--gif=" + file("replay.gif"), "--record=" + file("again")});
+            EXPECT_EQ(text_of(file("again")), session) << "a replay records the session it plays";
             EXPECT_EQ(replay.status, 0) << replay.err;
             EXPECT_TRUE(same_picture(png(file("window.png")), png(file("replay.png")))) << session;
             EXPECT_TRUE(text_of(file("window.gif")) == text_of(file("replay.gif"))) << "the GIFs differ\n" << session;
