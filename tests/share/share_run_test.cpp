@@ -232,6 +232,25 @@ TEST_F(ShareRun, TheGridAreaAndThe350LineMode) {
     EXPECT_EQ(gif.total_cs(), 165) << "3/60 s + 1.6 s";
 }
 
+// Passes drawn in the finish: none (the script spent), 5, exactly 16, or 23:
+// the GIF shows the same loop of 16 each time, byte for byte.
+TEST_F(ShareRun, TheFinishAlwaysShowsOneLoopOfSixteenPasses) {
+    // No sweeps: the finish looks at look 1, then before each pass from look 2.
+    std::string first;
+    for (const std::string keys : {"", "--keys=7:x", "--keys=18:x", "--keys=25:x"}) {
+        std::vector<std::string> args = {"--gif=" + file("g.gif"), "8", "1", "50"};
+        if (!keys.empty()) args.insert(args.begin(), keys);
+        ASSERT_EQ(headless(args).status, 0);
+        const std::string gif = text_of(file("g.gif"));
+        if (first.empty()) first = gif;
+        EXPECT_TRUE(gif == first) << keys;
+    }
+    const GifRead gif = read_gif(file("g.gif"));
+    ASSERT_TRUE(gif.ok) << gif.error;
+    EXPECT_EQ(gif.total_cs(), 160);
+    EXPECT_EQ(gif.frames.size(), 16u) << "a frame for each pass at 25 frames a second";
+}
+
 TEST_F(ShareRun, EscMidSweepEndsTheGifThereWithOneTickMore) {
     // 200 x 200 at 25 frames: tick 1 (0.04 s) falls 0.4 into sweep 3, at cell 16000.
     const int look = 2 * 40000 + 20000;  // in sweep 3, after tick 1

@@ -206,6 +206,34 @@ TEST_P(WindowSessions, ReplayToTheRecordedScreenHeadlessAndInTheWindow) {
     EXPECT_TRUE(same_file(file("replay.gif"), file("window.gif"))) << "the GIF, window replay\n" << session;
 }
 
+// A session recorded headless ends in the window as it ended there: the
+// finish stops when the script is spent, a freeze with nothing more ends with 3.
+TEST(WindowReplay, OfAHeadlessSessionEndsAsTheHeadlessRunDid) {
+    if (!window_tests_possible()) GTEST_SKIP() << "Xvfb, xdotool or ImageMagick missing";
+    const fs::path dir = fs::temp_directory_path() / ("vorlix-window-replay-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const auto file = [&](const std::string& name) { return (dir / name).string(); };
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+    };
+    const Case cases[] = {
+        {{"--keys=500:F1,900:F3", "8", "4", "30"}, 0},
+        {{"--keys=500:F5,501:F2", "8", "4", "30"}, 3},
+    };
+    Xvfb x;
+    ASSERT_TRUE(x.ok());
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"--video=headless", "--record=" + file("s"), "--screenshot=" + file("headless.png")};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        ASSERT_EQ(run_vorlix(args).status, c.status);
+        WindowProgram replay(x, {"--replay=" + file("s"), "--screenshot=" + file("window.png")});
+        EXPECT_EQ(replay.wait_exit(END_LIMIT_MS), c.status) << replay.stderr_text() << text_of(file("s"));
+        EXPECT_EQ(png(file("window.png")).pixels, png(file("headless.png")).pixels) << text_of(file("s"));
+    }
+    fs::remove_all(dir);
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, WindowSessions, testing::Range(0, static_cast<int>(std::size(CASES))),
                          [](const testing::TestParamInfo<int>& info) {
                              std::string name;
