@@ -44,7 +44,10 @@ cleanup() {
 trap cleanup EXIT
 
 echo "== 1. The sweep against a plain loop of the rule, and the status lines (Google Benchmark, medians of 5)"
-build/release/bench/sweep_bench 2>/dev/null | grep -E "median|plain loop of|sweep with|runs the|status lines"
+# Repetitions interleaved at random, so that a change of the machine's load
+# during the run falls on every figure of a ratio alike.
+build/release/bench/sweep_bench --benchmark_enable_random_interleaving=true 2>/dev/null |
+  grep -E "median|plain loop of|sweep with|runs the|status lines"
 
 echo
 echo "== 2. Whole headless runs against the peer simulator (processes, paired runs, medians of $reps)"
