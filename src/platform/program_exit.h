@@ -11,3 +11,12 @@ struct ProgramExit {
 // (a closed window, a key script spent during a freeze). The capture point
 // sees the screen first, so a screenshot is still written.
 [[noreturn]] void end_run_abruptly(int status);
+
+// An output file could not be written at the end.
+void note_output_failure();
+
+// The display server went away: nothing may unwind through the display
+// library that lost it, so the capture point sees the screen, the outputs
+// are written from the screen in memory, and the process ends here with
+// status 1 (4 when an output could not be written).
+[[noreturn]] void end_program_display_lost(const char* display_name);

@@ -9,6 +9,6 @@ void cycle_begins(int cells) {
     capture_fire({CaptureMoment::cycle_begins, look_count});
 }
 
-bool colour_cycling_pause() { return pace_pause(); }
+void colour_cycling_pause() { pace_pause(); }
 
 void before_final_clear() { capture_fire({CaptureMoment::before_final_clear, look_count}); }

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -12,7 +13,9 @@
 #include <sstream>
 #include <thread>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include "platform/palette.h"
 #include "testkit/screen_text.h"
@@ -72,12 +75,49 @@ int nearest_palette_index(int r, int g, int b) {
     return best;
 }
 
+// Each call its own connection: the program under test may take the server
+// down, and the test's own connection must not end the test with it.
+class XConnection {
+public:
+    explicit XConnection(const std::string& name) : d_(XOpenDisplay(name.c_str())) {}
+    ~XConnection() {
+        if (d_ != nullptr) XCloseDisplay(d_);
+    }
+    XConnection(const XConnection&) = delete;
+    XConnection& operator=(const XConnection&) = delete;
+    ::Display* get() const { return d_; }
+
+private:
+    ::Display* d_;
+};
+
+// Errors about windows that are gone while a test looks at them are answers, not faults.
+int quiet_x_errors(::Display*, XErrorEvent*) { return 0; }
+
+Window window_id(const std::string& id) { return id.empty() ? 0 : static_cast<Window>(std::stoul(id)); }
+
+bool manager_running(const std::string& display) {
+    XConnection x(display);
+    if (x.get() == nullptr) return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const Atom check = XInternAtom(x.get(), "_NET_SUPPORTING_WM_CHECK", False);
+    const bool found = XGetWindowProperty(x.get(), DefaultRootWindow(x.get()), check, 0, 1, False, XA_WINDOW, &type,
+                                          &format, &count, &after, &data) == Success &&
+                       count == 1;
+    if (data != nullptr) XFree(data);
+    return found;
+}
+
 }  // namespace
 
 bool window_tests_possible() { return on_path("Xvfb") && on_path("xdotool") && on_path("import"); }
 
-Xvfb::Xvfb() {
+Xvfb::Xvfb(XvfbScreen screen) : screen_(screen) {
     if (!window_tests_possible()) return;
+    XSetErrorHandler(quiet_x_errors);
     int fds[2];
     if (pipe(fds) != 0) return;
     pid_ = fork();
@@ -88,7 +128,8 @@ Xvfb::Xvfb() {
         dup2(devnull, 1);
         dup2(devnull, 2);
         const std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset",
+        const std::string size = std::to_string(screen_.width) + "x" + std::to_string(screen_.height) + "x24";
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", size.c_str(), "-nolisten", "tcp", "-noreset",
                static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -98,9 +139,41 @@ Xvfb::Xvfb() {
     while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
     close(fds[0]);
     if (!number.empty()) display_ = ":" + number;
+    if (!display_.empty() && screen_.window_manager) start_window_manager();
+}
+
+bool Xvfb::start_window_manager() {
+    if (!on_path("openbox")) return false;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int devnull = open("/dev/null", O_RDWR);
+        dup2(devnull, 0);
+        dup2(devnull, 1);
+        dup2(devnull, 2);
+        setenv("DISPLAY", display_.c_str(), 1);
+        execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // Ready once it names its check window on the root.
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (manager_running(display_)) {
+            manager_pid_ = pid;
+            return true;
+        }
+        if (waitpid(pid, nullptr, WNOHANG) == pid) return false;
+        std::this_thread::sleep_for(20ms);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    return false;
 }
 
 Xvfb::~Xvfb() {
+    if (manager_pid_ > 0) {
+        kill(manager_pid_, SIGTERM);
+        waitpid(manager_pid_, nullptr, 0);
+    }
     if (pid_ > 0) {
         kill(pid_, SIGTERM);
         waitpid(pid_, nullptr, 0);
@@ -169,19 +242,34 @@ std::string WindowProgram::wait_for_window(int timeout_ms) {
 
 Geometry WindowProgram::geometry() const {
     Geometry g;
-    std::stringstream shell(x_.tool({"xdotool", "getwindowgeometry", "--shell", window_}));
-    std::string line;
-    while (std::getline(shell, line)) {
-        const auto eq = line.find('=');
-        if (eq == std::string::npos) continue;
-        const std::string name = line.substr(0, eq);
-        const int value = std::atoi(line.c_str() + eq + 1);
-        if (name == "X") g.x = value;
-        else if (name == "Y") g.y = value;
-        else if (name == "WIDTH") g.width = value;
-        else if (name == "HEIGHT") g.height = value;
-    }
+    XConnection x(x_.display());
+    const Window w = window_id(window_);
+    if (x.get() == nullptr || w == 0) return g;
+    XWindowAttributes a{};
+    Window child = 0;
+    if (XGetWindowAttributes(x.get(), w, &a) == 0) return g;
+    XTranslateCoordinates(x.get(), w, DefaultRootWindow(x.get()), 0, 0, &g.x, &g.y, &child);
+    g.width = a.width;
+    g.height = a.height;
     return g;
+}
+
+Geometry WindowProgram::frame() const {
+    XConnection x(x_.display());
+    Window w = window_id(window_);
+    if (x.get() == nullptr || w == 0) return {};
+    // The window's top-level ancestor under the root: the manager's frame, or the window itself.
+    for (;;) {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(x.get(), w, &root, &parent, &children, &count) == 0) return {};
+        if (children != nullptr) XFree(children);
+        if (parent == root || parent == 0) break;
+        w = parent;
+    }
+    XWindowAttributes a{};
+    if (XGetWindowAttributes(x.get(), w, &a) == 0) return {};
+    return {a.x, a.y, a.width + 2 * a.border_width, a.height + 2 * a.border_width};
 }
 
 void WindowProgram::key(const std::string& name) const { x_.tool({"xdotool", "key", "--clearmodifiers", name}); }
@@ -206,43 +294,105 @@ bool WindowProgram::close_window() const {
     return sent;
 }
 
-IndexedImage WindowProgram::capture(int screen_height) const {
+namespace {
+
+// The part of the root window that the window's inside covers, as palette
+// indices (what lies off the screen stays colour 0).
+IndexedImage grab(const std::string& display, const Geometry& g) {
     IndexedImage image;
-    const Geometry g = geometry();
     if (g.width <= 0 || g.height <= 0) return image;
-    const std::string raw = temp_name("capture") + ".rgb";
-    x_.tool({"import", "-window", "root", "-depth", "8", "rgb:" + raw});
-    const std::string rgb = slurp(raw);
-    std::filesystem::remove(raw);
-    constexpr int ROOT_W = 1280, ROOT_H = 1024;
-    if (rgb.size() < static_cast<std::size_t>(ROOT_W) * ROOT_H * 3) return image;
-    // The screen fills the largest 4:3 area of the window, centred.
-    int w = g.width, h = g.width * 3 / 4;
-    if (h > g.height) {
-        h = g.height;
-        w = h * 4 / 3;
+    XConnection x(display);
+    if (x.get() == nullptr) return image;
+    const Window root = DefaultRootWindow(x.get());
+    XWindowAttributes r{};
+    XGetWindowAttributes(x.get(), root, &r);
+    image.width = g.width;
+    image.height = g.height;
+    image.pixels.assign(static_cast<std::size_t>(g.width) * g.height, 0);
+    const int x0 = std::max(g.x, 0), y0 = std::max(g.y, 0);
+    const int x1 = std::min(g.x + g.width, r.width), y1 = std::min(g.y + g.height, r.height);
+    if (x0 >= x1 || y0 >= y1) return image;
+    XImage* shot = XGetImage(x.get(), root, x0, y0, static_cast<unsigned>(x1 - x0), static_cast<unsigned>(y1 - y0),
+                             AllPlanes, ZPixmap);
+    if (shot == nullptr) return image;
+    const auto channel = [](unsigned long value, unsigned long mask) {
+        int shift = 0;
+        while (mask != 0 && (mask & 1) == 0) {
+            mask >>= 1;
+            ++shift;
+        }
+        return static_cast<int>((value >> shift) & mask);
+    };
+    for (int y = y0; y < y1; ++y)
+        for (int xx = x0; xx < x1; ++xx) {
+            const unsigned long p = XGetPixel(shot, xx - x0, y - y0);
+            image.pixels[static_cast<std::size_t>(y - g.y) * g.width + (xx - g.x)] = static_cast<std::uint8_t>(
+                nearest_palette_index(channel(p, shot->red_mask), channel(p, shot->green_mask), channel(p, shot->blue_mask)));
+        }
+    XDestroyImage(shot);
+    return image;
+}
+
+int width_of_picture(int height) { return (4 * height + 1) / 3; }
+
+}  // namespace
+
+Geometry expected_picture(int window_width, int window_height, int lines, Fit fit) {
+    int k = 0;
+    if (fit == Fit::integer)
+        for (int f = 1; f * lines <= window_height && width_of_picture(f * lines) <= window_width; ++f) k = f;
+    int w = 0, h = 0;
+    if (k > 0) {
+        h = k * lines;
+        w = width_of_picture(h);
+    } else {  // the largest 4:3 area
+        w = window_width;
+        h = window_width * 3 / 4;
+        if (h > window_height) {
+            h = window_height;
+            w = h * 4 / 3;
+        }
     }
-    const int left = g.x + (g.width - w) / 2;
-    const int top = g.y + (g.height - h) / 2;
+    return {(window_width - w) / 2, (window_height - h) / 2, w, h};
+}
+
+IndexedImage WindowProgram::capture_window() const { return grab(x_.display(), geometry()); }
+
+IndexedImage WindowProgram::capture(int screen_height, Fit fit) const {
+    IndexedImage image;
+    const IndexedImage window = capture_window();
+    if (window.width <= 0) return image;
+    const Geometry p = expected_picture(window.width, window.height, screen_height, fit);
     image.width = 640;
     image.height = screen_height;
     image.pixels.resize(static_cast<std::size_t>(640) * screen_height);
     for (int y = 0; y < screen_height; ++y) {
         for (int x = 0; x < 640; ++x) {
             // The centre of each screen pixel's block.
-            const int rx = left + (2 * x + 1) * w / (2 * 640);
-            const int ry = top + (2 * y + 1) * h / (2 * screen_height);
-            std::uint8_t index = 0;
-            if (rx >= 0 && rx < ROOT_W && ry >= 0 && ry < ROOT_H) {
-                const std::size_t at = (static_cast<std::size_t>(ry) * ROOT_W + rx) * 3;
-                index = static_cast<std::uint8_t>(nearest_palette_index(static_cast<unsigned char>(rgb[at]),
-                                                                        static_cast<unsigned char>(rgb[at + 1]),
-                                                                        static_cast<unsigned char>(rgb[at + 2])));
-            }
-            image.pixels[static_cast<std::size_t>(y) * 640 + x] = index;
+            const int wx = p.x + (2 * x + 1) * p.width / (2 * 640);
+            const int wy = p.y + (2 * y + 1) * p.height / (2 * screen_height);
+            image.pixels[static_cast<std::size_t>(y) * 640 + x] =
+                wx >= 0 && wx < window.width && wy >= 0 && wy < window.height ? pixel(window, wx, wy) : 0;
         }
     }
     return image;
+}
+
+std::string compare_window(const IndexedImage& window, const IndexedImage& screen, Fit fit) {
+    if (window.width <= 0 || screen.width != 640) return "no picture";
+    const Geometry p = expected_picture(window.width, window.height, screen.height, fit);
+    for (int v = 0; v < window.height; ++v)
+        for (int u = 0; u < window.width; ++u) {
+            const bool inside = u >= p.x && u < p.x + p.width && v >= p.y && v < p.y + p.height;
+            const int want = inside ? pixel(screen, (u - p.x) * 640 / p.width, (v - p.y) * screen.height / p.height) : 0;
+            if (pixel(window, u, v) != want)
+                return "window pixel (" + std::to_string(u) + "," + std::to_string(v) + ") is colour " +
+                       std::to_string(pixel(window, u, v)) + ", not " + std::to_string(want) + " (picture " +
+                       std::to_string(p.width) + "x" + std::to_string(p.height) + " at " + std::to_string(p.x) + "," +
+                       std::to_string(p.y) + " in " + std::to_string(window.width) + "x" +
+                       std::to_string(window.height) + ")";
+        }
+    return "";
 }
 
 bool WindowProgram::running() {
