@@ -288,6 +288,11 @@ private:
         if (!whole) {
             changed = changed_area(&screen.pixels[0][0], &shown_[0][0], SCREEN_WIDTH, rows, SCREEN_WIDTH);
             if (changed.empty()) return;  // written again, but nothing looks different
+            // A change that reaches into the underscore paints all of it over,
+            // or what it leaves would stay on the window.
+            if (cursor_drawn_ && touches(changed, cursor_cell_))
+                changed = PixelArea{std::min(changed.x0, cursor_cell_.x0), std::min(changed.y0, cursor_cell_.y0),
+                                    std::max(changed.x1, cursor_cell_.x1), std::max(changed.y1, cursor_cell_.y1)};
         }
         if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
         if (whole) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
@@ -296,8 +301,8 @@ private:
             const SDL_Rect painted = paint(surface, rows, changed);
             for (int y = changed.y0; y < changed.y1; ++y) std::memcpy(shown_[y], screen.pixels[y], SCREEN_WIDTH);
             if (!whole) area = painted;
-            // What was under the cursor's underscore is painted again: it shows again when due.
-            if (whole || overlaps(painted, cursor_area_)) cursor_drawn_ = false;
+            // The underscore is painted over: it shows again when due.
+            if (whole || touches(changed, cursor_cell_)) cursor_drawn_ = false;
         }
         if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
         shown_surface_ = surface;
@@ -348,8 +353,8 @@ private:
         return SDL_Rect{left, top, right - left, bottom - top};
     }
 
-    static bool overlaps(const SDL_Rect& a, const SDL_Rect& b) {
-        return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+    static bool touches(const PixelArea& a, const PixelArea& b) {
+        return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
     }
 
     // The blinking underscore at the text cursor while a console line is
@@ -388,11 +393,10 @@ private:
                              std::min(cursor_row_ * h, rows)};
         if (cursor_row_ < 1 || cell.y0 >= rows) return unlock(surface);
         SDL_Rect area = paint(surface, rows, cell);
-        if (on) SDL_FillRect(surface, &area, SDL_MapRGB(surface->format, PALETTE[screen.text_color & 15].r,
-                                                         PALETTE[screen.text_color & 15].g,
-                                                         PALETTE[screen.text_color & 15].b));
+        const Rgb ink = PALETTE[screen.text_color & 15];
+        if (on) SDL_FillRect(surface, &area, SDL_MapRGB(surface->format, ink.r, ink.g, ink.b));
         unlock(surface);
-        cursor_area_ = area;
+        cursor_cell_ = cell;
         cursor_drawn_ = on;
         SDL_UpdateWindowSurfaceRects(window_, &area, 1);
     }
@@ -534,7 +538,7 @@ private:
     int cursor_row_ = 0;
     int cursor_column_ = 0;
     bool cursor_drawn_ = false;
-    SDL_Rect cursor_area_{0, 0, 0, 0};
+    PixelArea cursor_cell_{0, 0, 0, 0};  // the screen pixels it covers
     Clock::time_point blink_start_{};
 };
 

@@ -16,6 +16,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
 
 #include "platform/palette.h"
 #include "testkit/screen_text.h"
@@ -358,24 +359,98 @@ Geometry expected_picture(int window_width, int window_height, int lines, Fit fi
 
 IndexedImage WindowProgram::capture_window() const { return grab(x_.display(), geometry()); }
 
-IndexedImage WindowProgram::capture(int screen_height, Fit fit) const {
+bool WindowProgram::destroy_window() const {
+    XConnection x(x_.display());
+    const Window w = window_id(window_);
+    if (x.get() == nullptr || w == 0) return false;
+    XDestroyWindow(x.get(), w);
+    XSync(x.get(), False);
+    return true;
+}
+
+bool WindowProgram::resize(int width, int height) const {
+    XConnection x(x_.display());
+    const Window w = window_id(window_);
+    if (x.get() == nullptr || w == 0) return false;
+    if (x_.screen().window_manager) {
+        // Width and height given, gravity from the window's hints, from a tool.
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = w;
+        e.xclient.message_type = XInternAtom(x.get(), "_NET_MOVERESIZE_WINDOW", False);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = (1L << 10) | (1L << 11) | (2L << 12);
+        e.xclient.data.l[3] = width;
+        e.xclient.data.l[4] = height;
+        XSendEvent(x.get(), DefaultRootWindow(x.get()), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    } else {
+        XResizeWindow(x.get(), w, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    }
+    XSync(x.get(), False);
+    return true;
+}
+
+int WindowProgram::pointer_pixels_over_window() const {
+    const Geometry g = geometry();
+    XConnection x(x_.display());
+    if (x.get() == nullptr || g.width <= 0) return -1;
+    XWarpPointer(x.get(), None, DefaultRootWindow(x.get()), 0, 0, 0, 0, g.x + g.width / 2, g.y + g.height / 2);
+    XSync(x.get(), False);
+    std::this_thread::sleep_for(100ms);  // the program sees the pointer come in
+    XFixesCursorImage* cursor = XFixesGetCursorImage(x.get());
+    if (cursor == nullptr) return -1;
+    int visible = 0;
+    for (int i = 0; i < cursor->width * cursor->height; ++i) visible += (cursor->pixels[i] >> 24) != 0;
+    XFree(cursor);
+    return visible;
+}
+
+std::vector<unsigned long> WindowProgram::icon() const {
+    std::vector<unsigned long> values;
+    XConnection x(x_.display());
+    const Window w = window_id(window_);
+    if (x.get() == nullptr || w == 0) return values;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(x.get(), w, XInternAtom(x.get(), "_NET_WM_ICON", False), 0, 1 << 20, False, XA_CARDINAL,
+                           &type, &format, &count, &after, &data) == Success &&
+        data != nullptr && format == 32) {
+        // Xlib hands 32-bit items over as longs.
+        const auto* items = reinterpret_cast<const unsigned long*>(data);
+        values.assign(items, items + count);
+    }
+    if (data != nullptr) XFree(data);
+    return values;
+}
+
+IndexedImage screen_of(const IndexedImage& window, int screen_height, Fit fit) {
     IndexedImage image;
-    const IndexedImage window = capture_window();
     if (window.width <= 0) return image;
     const Geometry p = expected_picture(window.width, window.height, screen_height, fit);
     image.width = 640;
     image.height = screen_height;
     image.pixels.resize(static_cast<std::size_t>(640) * screen_height);
+    // Window pixel u shows screen pixel u * count / length (nearest neighbour):
+    // the middle of the pixels that do.
+    const auto middle = [](int i, int count, int length) {
+        const auto first = [&](int j) { return static_cast<int>((static_cast<long long>(j) * length + count - 1) / count); };
+        return (first(i) + first(i + 1) - 1) / 2;
+    };
     for (int y = 0; y < screen_height; ++y) {
         for (int x = 0; x < 640; ++x) {
-            // The centre of each screen pixel's block.
-            const int wx = p.x + (2 * x + 1) * p.width / (2 * 640);
-            const int wy = p.y + (2 * y + 1) * p.height / (2 * screen_height);
+            const int wx = p.x + middle(x, 640, p.width);
+            const int wy = p.y + middle(y, screen_height, p.height);
             image.pixels[static_cast<std::size_t>(y) * 640 + x] =
                 wx >= 0 && wx < window.width && wy >= 0 && wy < window.height ? pixel(window, wx, wy) : 0;
         }
     }
     return image;
+}
+
+IndexedImage WindowProgram::capture(int screen_height, Fit fit) const {
+    return screen_of(capture_window(), screen_height, fit);
 }
 
 std::string compare_window(const IndexedImage& window, const IndexedImage& screen, Fit fit) {

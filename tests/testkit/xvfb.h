@@ -71,6 +71,17 @@ public:
     void key_up(const std::string& name) const;
     // Asks the program to close its window, as a window manager does.
     bool close_window() const;
+    // Destroys the window under the program, as a tool or a crashed manager may.
+    bool destroy_window() const;
+    // Asks for a new size of the window's inside: through the window manager
+    // when one runs (which holds it to the minimum), else straight to the window.
+    bool resize(int width, int height) const;
+    // Moves the pointer to the middle of the window; the visible pixels of
+    // the pointer the server then shows (0: hidden).
+    int pointer_pixels_over_window() const;
+    // The window's icon as the window manager reads it (_NET_WM_ICON): width,
+    // height, then one ARGB value per pixel; empty when it has none.
+    std::vector<unsigned long> icon() const;
 
     // The window's picture taken from the X server, turned back into colour
     // indices of the 640-pixel screen (height 480 or 350).
@@ -103,6 +114,9 @@ bool shows(WindowProgram& program, int row, int column, const std::string& text)
 // Where the picture of a screen of `lines` lines goes in a window of the given
 // size, worked out here independently of the program.
 Geometry expected_picture(int window_width, int window_height, int lines, Fit fit);
+
+// The screen a window's picture shows: each screen pixel read at the centre of its block.
+IndexedImage screen_of(const IndexedImage& window, int screen_height = 480, Fit fit = Fit::integer);
 
 // A screen drawn as a window of that size must show it: every window pixel
 // the colour of the screen pixel nearest-neighbour sampling takes for it,
