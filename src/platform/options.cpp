@@ -41,9 +41,9 @@ const char* const USAGE =
     "the input.\n"
     "\n"
     "Exit status: 0 after a run (also when the window is closed, or on Ctrl+C,\n"
-    "SIGINT or SIGTERM); 1 when no display mode can be set or the display server\n"
-    "goes away; 2 for a usage error; 3 when a headless key script runs out during a\n"
-    "freeze; 4 when an output file could not be written.\n";
+    "SIGINT or SIGTERM); 1 when no display mode can be set, or when the display\n"
+    "server goes away (the screenshot is still written; 4 when it cannot be);\n"
+    "2 for a usage error; 3 when a headless key script runs out during a freeze.\n";
 
 namespace {
 
