@@ -297,40 +297,114 @@ bool WindowProgram::close_window() const {
 
 namespace {
 
-// The part of the root window that the window's inside covers, as palette
-// indices (what lies off the screen stays colour 0).
-IndexedImage grab(const std::string& display, const Geometry& g) {
-    IndexedImage image;
-    if (g.width <= 0 || g.height <= 0) return image;
-    XConnection x(display);
-    if (x.get() == nullptr) return image;
-    const Window root = DefaultRootWindow(x.get());
-    XWindowAttributes r{};
-    XGetWindowAttributes(x.get(), root, &r);
-    image.width = g.width;
-    image.height = g.height;
-    image.pixels.assign(static_cast<std::size_t>(g.width) * g.height, 0);
-    const int x0 = std::max(g.x, 0), y0 = std::max(g.y, 0);
-    const int x1 = std::min(g.x + g.width, r.width), y1 = std::min(g.y + g.height, r.height);
-    if (x0 >= x1 || y0 >= y1) return image;
-    XImage* shot = XGetImage(x.get(), root, x0, y0, static_cast<unsigned>(x1 - x0), static_cast<unsigned>(y1 - y0),
-                             AllPlanes, ZPixmap);
-    if (shot == nullptr) return image;
-    const auto channel = [](unsigned long value, unsigned long mask) {
+// The part of the root window that the window's inside covers, read once
+// from the server; pixels as palette indices on request (what lies off the
+// screen is colour 0).
+class Grab {
+public:
+    Grab(const std::string& display, const Geometry& g) : g_(g) {
+        if (g.width <= 0 || g.height <= 0) return;
+        XConnection x(display);
+        if (x.get() == nullptr) return;
+        const Window root = DefaultRootWindow(x.get());
+        XWindowAttributes r{};
+        XGetWindowAttributes(x.get(), root, &r);
+        x0_ = std::max(g.x, 0);
+        y0_ = std::max(g.y, 0);
+        x1_ = std::min(g.x + g.width, r.width);
+        y1_ = std::min(g.y + g.height, r.height);
+        if (x0_ >= x1_ || y0_ >= y1_) return;
+        shot_ = XGetImage(x.get(), root, x0_, y0_, static_cast<unsigned>(x1_ - x0_), static_cast<unsigned>(y1_ - y0_),
+                          AllPlanes, ZPixmap);
+        if (shot_ == nullptr) return;
+        red_ = shift_of(shot_->red_mask);
+        green_ = shift_of(shot_->green_mask);
+        blue_ = shift_of(shot_->blue_mask);
+    }
+    ~Grab() {
+        if (shot_ != nullptr) XDestroyImage(shot_);
+    }
+    Grab(const Grab&) = delete;
+    Grab& operator=(const Grab&) = delete;
+
+    bool ok() const { return g_.width > 0 && g_.height > 0; }
+    int width() const { return g_.width; }
+    int height() const { return g_.height; }
+
+    // The palette index at a pixel of the window's inside.
+    std::uint8_t at(int wx, int wy) {
+        const int rx = g_.x + wx, ry = g_.y + wy;
+        if (shot_ == nullptr || rx < x0_ || rx >= x1_ || ry < y0_ || ry >= y1_) return 0;
+        const unsigned long p =
+            shot_->bits_per_pixel == 32 && shot_->byte_order == LSBFirst
+                ? reinterpret_cast<const std::uint32_t*>(shot_->data + static_cast<std::ptrdiff_t>(ry - y0_) *
+                                                                           shot_->bytes_per_line)[rx - x0_]
+                : XGetPixel(shot_, rx - x0_, ry - y0_);
+        if (p != last_pixel_ || !cached_) {  // neighbours mostly share a colour
+            last_pixel_ = p;
+            cached_ = true;
+            last_index_ = static_cast<std::uint8_t>(nearest_palette_index(
+                channel(p, shot_->red_mask, red_), channel(p, shot_->green_mask, green_), channel(p, shot_->blue_mask, blue_)));
+        }
+        return last_index_;
+    }
+
+    IndexedImage all() {
+        IndexedImage image;
+        if (!ok()) return image;
+        image.width = g_.width;
+        image.height = g_.height;
+        image.pixels.resize(static_cast<std::size_t>(g_.width) * g_.height);
+        for (int y = 0; y < g_.height; ++y)
+            for (int x = 0; x < g_.width; ++x) image.pixels[static_cast<std::size_t>(y) * g_.width + x] = at(x, y);
+        return image;
+    }
+
+private:
+    static int shift_of(unsigned long mask) {
         int shift = 0;
         while (mask != 0 && (mask & 1) == 0) {
             mask >>= 1;
             ++shift;
         }
-        return static_cast<int>((value >> shift) & mask);
-    };
-    for (int y = y0; y < y1; ++y)
-        for (int xx = x0; xx < x1; ++xx) {
-            const unsigned long p = XGetPixel(shot, xx - x0, y - y0);
-            image.pixels[static_cast<std::size_t>(y - g.y) * g.width + (xx - g.x)] = static_cast<std::uint8_t>(
-                nearest_palette_index(channel(p, shot->red_mask), channel(p, shot->green_mask), channel(p, shot->blue_mask)));
+        return shift;
+    }
+    static int channel(unsigned long value, unsigned long mask, int shift) {
+        return static_cast<int>((value & mask) >> shift);
+    }
+
+    Geometry g_;
+    XImage* shot_ = nullptr;
+    int x0_ = 0, y0_ = 0, x1_ = 0, y1_ = 0;
+    int red_ = 0, green_ = 0, blue_ = 0;
+    unsigned long last_pixel_ = 0;
+    bool cached_ = false;
+    std::uint8_t last_index_ = 0;
+};
+
+// Window pixel u shows screen pixel u * count / length (nearest neighbour):
+// the middle of the window pixels that show screen pixel i.
+int middle(int i, int count, int length) {
+    const auto first = [&](int j) { return static_cast<int>((static_cast<long long>(j) * length + count - 1) / count); };
+    return (first(i) + first(i + 1) - 1) / 2;
+}
+
+// The screen a picture of that geometry shows, read at the middle of each screen pixel's block.
+template <typename At>
+IndexedImage sample_screen(int window_width, int window_height, int screen_height, Fit fit, At at) {
+    IndexedImage image;
+    const Geometry p = expected_picture(window_width, window_height, screen_height, fit);
+    image.width = 640;
+    image.height = screen_height;
+    image.pixels.resize(static_cast<std::size_t>(640) * screen_height);
+    for (int y = 0; y < screen_height; ++y) {
+        const int wy = p.y + middle(y, screen_height, p.height);
+        for (int x = 0; x < 640; ++x) {
+            const int wx = p.x + middle(x, 640, p.width);
+            image.pixels[static_cast<std::size_t>(y) * 640 + x] =
+                wx >= 0 && wx < window_width && wy >= 0 && wy < window_height ? at(wx, wy) : 0;
         }
-    XDestroyImage(shot);
+    }
     return image;
 }
 
@@ -356,8 +430,6 @@ Geometry expected_picture(int window_width, int window_height, int lines, Fit fi
     }
     return {(window_width - w) / 2, (window_height - h) / 2, w, h};
 }
-
-IndexedImage WindowProgram::capture_window() const { return grab(x_.display(), geometry()); }
 
 bool WindowProgram::destroy_window() const {
     XConnection x(x_.display());
@@ -425,32 +497,21 @@ std::vector<unsigned long> WindowProgram::icon() const {
     return values;
 }
 
+IndexedImage WindowProgram::capture_window() const {
+    Grab grab(x_.display(), geometry());
+    return grab.all();
+}
+
 IndexedImage screen_of(const IndexedImage& window, int screen_height, Fit fit) {
-    IndexedImage image;
-    if (window.width <= 0) return image;
-    const Geometry p = expected_picture(window.width, window.height, screen_height, fit);
-    image.width = 640;
-    image.height = screen_height;
-    image.pixels.resize(static_cast<std::size_t>(640) * screen_height);
-    // Window pixel u shows screen pixel u * count / length (nearest neighbour):
-    // the middle of the pixels that do.
-    const auto middle = [](int i, int count, int length) {
-        const auto first = [&](int j) { return static_cast<int>((static_cast<long long>(j) * length + count - 1) / count); };
-        return (first(i) + first(i + 1) - 1) / 2;
-    };
-    for (int y = 0; y < screen_height; ++y) {
-        for (int x = 0; x < 640; ++x) {
-            const int wx = p.x + middle(x, 640, p.width);
-            const int wy = p.y + middle(y, screen_height, p.height);
-            image.pixels[static_cast<std::size_t>(y) * 640 + x] =
-                wx >= 0 && wx < window.width && wy >= 0 && wy < window.height ? pixel(window, wx, wy) : 0;
-        }
-    }
-    return image;
+    if (window.width <= 0) return {};
+    return sample_screen(window.width, window.height, screen_height, fit,
+                         [&](int wx, int wy) { return pixel(window, wx, wy); });
 }
 
 IndexedImage WindowProgram::capture(int screen_height, Fit fit) const {
-    return screen_of(capture_window(), screen_height, fit);
+    Grab grab(x_.display(), geometry());
+    if (!grab.ok()) return {};
+    return sample_screen(grab.width(), grab.height(), screen_height, fit, [&](int wx, int wy) { return grab.at(wx, wy); });
 }
 
 std::string compare_window(const IndexedImage& window, const IndexedImage& screen, Fit fit) {
