@@ -14,6 +14,7 @@ struct Options {
     Video video = Video::window;
     bool speed_given = false;
     PlatformConfig platform;
+    std::string replay;  // the session file to play, empty for none
     std::vector<const char*> positional;  // STATES CYCLES SIZE and whatever follows
 };
 

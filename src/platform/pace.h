@@ -14,3 +14,7 @@ void pace_begin_cycle(int cells);
 // that shows the run, whatever the speed (no display shows colours faster,
 // and counting instead would burn a core and strobe); none on one that does not.
 void pace_pause();
+
+// True while pace_begin_cycle waits for the start of a sweep's slot: the next
+// look comes only after that sweep's status lines.
+bool pace_waiting_for_slot();

@@ -9,6 +9,9 @@ void cycle_begins(int cells) {
     capture_fire({CaptureMoment::cycle_begins, look_count});
 }
 
-void colour_cycling_pause() { pace_pause(); }
+void colour_cycling_pause() {
+    capture_fire({CaptureMoment::colour_pass_done, look_count});
+    pace_pause();
+}
 
 void before_final_clear() { capture_fire({CaptureMoment::before_final_clear, look_count}); }

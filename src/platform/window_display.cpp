@@ -501,7 +501,7 @@ private:
     }
 
     void type(KeyCode code) {
-        if (code == 0) return;  // no press
+        if (code == 0 || config_.replaying) return;  // no press; a replay plays the session's keys, the viewer's do nothing
         // Keys typed for the console never reach the key queue.
         if (reading_line_) line_editor_key(code);
         else key_queue_push(code);  // dropped when the queue is full
