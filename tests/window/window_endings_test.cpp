@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -185,8 +186,9 @@ TEST_P(LostDisplay, EndsWithAMessage) {
     ASSERT_TRUE(x->ok());
     const std::string display = x->display();
     const std::string shot = temp_png("lost");
+    const std::string session = shot + ".session", gif = shot + ".gif";
     std::vector<std::string> args = state.args;
-    args.insert(args.begin(), "--screenshot=" + shot);
+    args.insert(args.begin(), {"--screenshot=" + shot, "--record=" + session, "--gif=" + gif});
     WindowProgram program(*x, args);
     ASSERT_FALSE(program.wait_for_window().empty()) << program.stderr_text();
     ASSERT_TRUE(state.reach(program)) << "never reached " << state.name;
@@ -199,6 +201,12 @@ TEST_P(LostDisplay, EndsWithAMessage) {
     const std::string err = program.stderr_text();
     EXPECT_NE(err.find(display), std::string::npos) << err;
     EXPECT_TRUE(sanitizer_quiet(err)) << err;
+    // Every output is written from what the program holds.
+    for (const std::string& file : {session, gif}) {
+        std::error_code ec;
+        EXPECT_GT(std::filesystem::file_size(file, ec), 0u) << file << " " << ec.message();
+        std::filesystem::remove(file, ec);
+    }
     const IndexedImage written = screenshot(shot);
     ASSERT_EQ(written.height, 480) << "the screenshot is written from the screen in memory";
     EXPECT_EQ(row_text(written, 1), first_row(state.args));
