@@ -148,7 +148,7 @@ private:
         // texture that is redrawn whole for every changed rectangle. Other systems
         // (Wayland, say) have no such surface and keep SDL's choice.
         if (driver != nullptr && std::strcmp(driver, "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        // A destroyed window is told by the X event behind SDL's.
+        // SDL tells nothing of a window destroyed from outside; the X event behind its system event does.
         SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
         sdl_failed_ = false;
         sdl_started_ = true;
