@@ -96,7 +96,7 @@ bool parse_options(int argc, const char* const* argv, Options& options, std::str
             return false;
         }
     }
-    if (keys_given && options.video != Video::headless) {
+    if (keys_given && options.video != Video::headless && !options.window_plays_keys) {
         error = "option --keys needs --video=headless";
         return false;
     }

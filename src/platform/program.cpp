@@ -58,8 +58,10 @@ int vorlix_main(int argc, const char* const* argv, const ProgramParts& parts) {
         std::fprintf(stderr, "vorlix: %s\nTry 'vorlix --help' for more information.\n", one_line(message).c_str());
         return 2;
     };
+    options.window_plays_keys = parts.window_plays_keys;
     if (!parse_options(argc, argv, options, error)) return usage_error(error);
-    if (options.video == Video::headless && !parse_key_script(options.platform.keys, presses, error))
+    options.platform.input = parts.input;
+    if ((options.video == Video::headless || parts.window_plays_keys) && !parse_key_script(options.platform.keys, presses, error))
         return usage_error("bad --keys script: " + error);
     if (options.help) {
         std::fputs(USAGE, stdout);

@@ -3,7 +3,8 @@
 #   graphics.h, console.h and run_events.h, and through them never reaches the
 #   display (display.h) or a platform library;
 # - each platform library is known by its own files only: SDL by the window's
-#   (platform/window_*), Xlib by window_x11.cpp, libpng by png_file.cpp.
+#   (platform/window_*), Xlib by window_x11.cpp, libpng by png_file.cpp,
+#   emscripten by the web page's display (platform/web_display.cpp).
 cmake_minimum_required(VERSION 3.25)
 
 get_filename_component(SOURCE_DIR ${SOURCE_DIR} ABSOLUTE)
@@ -36,6 +37,9 @@ foreach(source IN LISTS sources)
     endif()
     if(header MATCHES "^X11/" AND NOT source STREQUAL "platform/window_x11.cpp")
       list(APPEND faults "${source} includes <${header}>: only platform/window_x11.cpp knows Xlib")
+    endif()
+    if(header MATCHES "^emscripten" AND NOT source STREQUAL "platform/web_display.cpp")
+      list(APPEND faults "${source} includes <${header}>: only platform/web_display.cpp knows emscripten")
     endif()
     if(header MATCHES "^png" AND NOT source STREQUAL "platform/png_file.cpp")
       list(APPEND faults "${source} includes <${header}>: only platform/png_file.cpp knows libpng")
@@ -73,7 +77,7 @@ while(pending)
   endforeach()
 endwhile()
 foreach(header IN LISTS seen)
-  if(header MATCHES "^platform/(display|window_|png_|headless_|program|options|run_start)")
+  if(header MATCHES "^platform/(display|window_|web_|png_|headless_|program|options|run_start)")
     list(APPEND faults "the logic sees ${header} (through ${allowed})")
   endif()
 endforeach()

@@ -1,0 +1,1 @@
+# browser tests: to come
