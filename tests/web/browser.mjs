@@ -3,7 +3,10 @@
 // puppeteer-core, which downloads no browser of its own.
 import { accessSync, constants } from 'node:fs';
 import { delimiter, join } from 'node:path';
-import puppeteer from 'puppeteer-core';
+
+const puppeteer = await import('puppeteer-core').then((m) => m.default, () => {
+  throw new Error('no puppeteer-core in tests/web/node_modules: tools/setup.sh installs it from the lock file');
+});
 
 export function chromiumPath() {
   if (process.env.VORLIX_CHROMIUM) return process.env.VORLIX_CHROMIUM;
