@@ -26,8 +26,9 @@ probe_runs() {
   shift
   for ((i = 1; i <= reps; ++i)); do "$probe" "$@" >"$work/$name.$i"; done
 }
-# The median of KEY on STEP's line over the runs of NAME.
+# The median of KEY on STEP's line over the runs of NAME, and its lowest to highest.
 median_of() { for f in "$work/$1".*; do field "$2" "$3" <"$f"; done | median; }
+range_of() { for f in "$work/$1".*; do field "$2" "$3" <"$f"; done | sort -g | awk '{v[NR] = $1 * 100} END {printf "%.1f-%.1f%%", v[1], v[NR]}'; }
 
 work=$(mktemp -d)
 xvfb_pid=""
@@ -85,3 +86,23 @@ probe_runs window_short frame finish key=space exit -- "$vorlix" --speed=max 8 2
 echo "5. peak resident memory (VmHWM), 200 and 2000 cycles:"
 echo "   headless: $(median_of headless_short exit maxrss_kb) KB, $(median_of headless exit maxrss_kb) KB"
 echo "   window:   $(median_of window_short exit maxrss_kb) KB, $(median_of window exit maxrss_kb) KB"
+
+# Sharing a run. The GIF's cost: the same headless run with and without --gif;
+# its frame pixels are the pictures handed to the encoder (one per tick of the
+# sweeps, 1999/60 s at 25 frames a second, and one per colour pass, 16), each
+# of the whole 640 x 480 screen.
+probe_runs headless_gif exit -- "$vorlix" --video=headless --speed=max --gif="$work/run.gif" "${args[@]}"
+gif_wall=$(median_of headless_gif exit wall)
+pictures=$(awk 'BEGIN { n = 0; while (n / 25 < 1999 / 60) ++n; print n + 16 }')
+gif_rate=$(calc %.0f "$pictures * 640 * 480 / ($gif_wall - $headless) / 1e6")
+"$vorlix" --video=headless --gif="$work/small.gif" 8 100 100
+small_kb=$(( $(stat -c %s "$work/small.gif") / 1024 ))
+# --record on the paced window run of item 3: its processor share with and without.
+probe_runs paced_record frame cpu=4 finish key=space exit -- "$vorlix" --record="$work/run.session" 8 301 200
+record_cpu=$(median_of paced_record cpu=4 share)
+echo "6. sharing a run:"
+echo "   GIF: $pictures frames of 640 x 480 in $(calc %.3f "$gif_wall - $headless") s more than the run alone:" \
+  "$gif_rate million frame pixels encoded per second (goal >= 50: $(verdict "$gif_rate >= 50"))"
+echo "   vorlix --gif=... 8 100 100: $small_kb KB (goal < 1 MB: $(verdict "$small_kb < 1024"))"
+echo "   paced window run with --record: $(calc %.1f%% "$record_cpu * 100") of a core (runs $(range_of paced_record cpu=4 share))," \
+  "without: $(calc %.1f%% "$paced_cpu * 100") (runs $(range_of paced cpu=4 share)) (goal: within the noise between runs)"

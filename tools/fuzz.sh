@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${VORLIX_FUZZ_SECONDS:-15}
 targets=("$@")
-((${#targets[@]})) || targets=(options console parse_integer key_script)
+((${#targets[@]})) || targets=(options console parse_integer key_script session)
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
@@ -21,7 +21,7 @@ trap 'rm -rf "$work"' EXIT
 for name in "${targets[@]}"; do
   # Console lines longer than the read buffer (1024) must be reachable.
   case $name in
-    console) max_len=4096 ;;
+    console | session) max_len=4096 ;;
     *) max_len=1024 ;;
   esac
   mkdir -p "$work/$name"

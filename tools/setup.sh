@@ -8,6 +8,7 @@ packages=(
   build-essential cmake ninja-build pkg-config   # compiler and build
   libsdl2-dev libx11-dev                         # the window, keyboard and timer; Xlib for its error handler and the window tests
   libpng-dev zlib1g-dev                          # PNG screenshots; reading the font at build time
+  libgif-dev                                     # animated GIFs
   console-setup-linux                            # the Terminus console faces compiled in
   libgtest-dev googletest                        # unit and end-to-end tests
   libbenchmark-dev                               # benchmarks

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdio>
 
+#include "platform/capture.h"
 #include "platform/display.h"
 #include "platform/low16.h"
 #include "platform/program_exit.h"
@@ -21,6 +22,10 @@ int peek_input() {
     if (input_ended || display == nullptr) return EOF;
     input_length = display->read_console_line(input_line, static_cast<int>(sizeof input_line));
     input_position = 0;
+    Capture read{CaptureMoment::console_read, look_count};
+    read.text = input_line;
+    read.length = input_length > 0 ? input_length : 0;
+    capture_fire(read);
     if (input_length <= 0) {
         input_length = 0;
         input_ended = true;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 using Clock = std::chrono::steady_clock;
 
@@ -20,6 +21,12 @@ struct PlatformConfig {
     bool fullscreen = false;
     std::string keys;           // headless key script
     std::string screenshot;     // PNG written at the end of the run; empty for none
+    std::string record;         // session file written at the end of the program; empty for none
+    bool replaying = false;     // a session plays: the viewer's own keys do nothing
+    std::string gif;            // animated GIF of the run; empty for none
+    int gif_fps = 25;
+    bool gif_grid_area = false; // the grid's square only, not the whole screen
+    std::vector<std::string> words;  // the positional words of the command line
     std::FILE* input = stdin;   // headless console input
 };
 

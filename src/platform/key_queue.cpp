@@ -1,5 +1,8 @@
 #include "platform/key_queue.h"
 
+#include "platform/capture.h"
+#include "platform/look_gate.h"
+
 KeyQueue key_queue;
 
 bool key_queue_push(KeyCode code) {
@@ -7,6 +10,10 @@ bool key_queue_push(KeyCode code) {
     if (code == 0 || key_queue.count == KEY_QUEUE_CAPACITY) return false;
     key_queue.codes[(key_queue.head + key_queue.count) % KEY_QUEUE_CAPACITY] = code;
     ++key_queue.count;
+    Capture entered{CaptureMoment::key_entered, look_count};
+    entered.in_look = look_gate_calling();
+    entered.key = code;
+    capture_fire(entered);
     return true;
 }
 

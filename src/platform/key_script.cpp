@@ -62,7 +62,8 @@ bool parse_key_script(std::string_view text, std::vector<ScriptedPress>& presses
 void key_script_play(std::span<const ScriptedPress> presses) {
     script = presses;
     next = 0;
-    client = look_gate_join(press_due, nullptr);
+    // Nothing to play needs no place at the gate (a replay plays its own script).
+    client = presses.empty() ? -1 : look_gate_join(press_due, nullptr);
     ask_for_next();
 }
 

@@ -82,3 +82,9 @@ void line_editor_end_of_input() {
 bool line_editor_done() { return done; }
 
 int line_editor_length() { return ended ? 0 : length; }
+
+int line_editor_unfinished(const char** text) {
+    if (done || line == nullptr) return 0;
+    *text = line;
+    return length;
+}

@@ -28,3 +28,6 @@ bool line_editor_done();
 
 // What was handed over: the line's length, 0 at the end of input.
 int line_editor_length();
+
+// A line being typed and not yet handed over: its length (0: none) and text.
+int line_editor_unfinished(const char** text);

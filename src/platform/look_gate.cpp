@@ -45,6 +45,8 @@ void call_clients(bool key_waiting) {
 
 void look_gate() { call_clients(false); }
 
+bool look_gate_calling() { return calling; }
+
 void note_key_waiting_look() {
     ++look_count;
     call_clients(true);

@@ -37,6 +37,10 @@ void look_gate_ask(int client, std::uint64_t look);
 // and those that joined for every key_waiting.
 void note_key_waiting_look();
 
+// True while the gate calls its clients: a look is being served, and what
+// happens now (a press entering the queue) comes before the look reads it.
+bool look_gate_calling();
+
 // A new run: no clients and no looks counted.
 void look_gate_reset();
 // The end of a run: no clients; the count stays, for whoever reads it after.

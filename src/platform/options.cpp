@@ -18,11 +18,20 @@ const char* const USAGE =
     "  --fullscreen             start full screen; Alt+Enter toggles it\n"
     "  --keys=SCRIPT            headless: key presses, LOOK:KEY[,LOOK:KEY]...\n"
     "  --screenshot=FILE        write the screen as a PNG at the end of the program\n"
+    "  --record=FILE            write the session (mode, parameters, key presses) to FILE\n"
+    "  --replay=FILE            run a recorded session again (the viewer's keys do nothing)\n"
+    "  --gif=FILE               write the run as an animated GIF on the run's own clock\n"
+    "  --gif-fps=N              its frames per second, 1 to 50 (default 25)\n"
+    "  --gif-area=screen|grid   the whole screen (default) or the grid's square\n"
     "  --help                   show this help and exit\n"
     "  --version                show the version and exit\n"
     "\n"
     "Keys: F1/F2 help on/off, F3/F4 matrix on/stop, F5/F6 freeze/restart,\n"
-    "F10 or Esc quit; at the end any key exits.\n";
+    "F10 or Esc quit; at the end any key exits.\n"
+    "\n"
+    "Exit status: 0 after a run, 1 when no display mode can be set or the display\n"
+    "is lost, 2 for a usage error, 3 when a headless key script or a replayed\n"
+    "session runs out during a freeze, 4 when an output file could not be written.\n";
 
 namespace {
 
@@ -38,6 +47,7 @@ bool parse_int(std::string_view text, int low, int high, int& value) {
 
 bool parse_options(int argc, const char* const* argv, Options& options, std::string& error) {
     bool keys_given = false;
+    bool adapter_given = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view word = argv[i];
         if (!word.starts_with("--")) {
@@ -67,7 +77,8 @@ bool parse_options(int argc, const char* const* argv, Options& options, std::str
             if (!needs_no_value()) return false;
             options.platform.fullscreen = true;
         } else if (!has_value && (name == "--video" || name == "--adapter" || name == "--speed" || name == "--scale" ||
-                                  name == "--keys" || name == "--screenshot")) {
+                                  name == "--keys" || name == "--screenshot" || name == "--record" ||
+                                  name == "--replay" || name == "--gif" || name == "--gif-fps" || name == "--gif-area")) {
             error = "option " + std::string(name) + " needs a value (" + std::string(name) + "=...)";
             return false;
         } else if (name == "--video") {
@@ -75,6 +86,7 @@ bool parse_options(int argc, const char* const* argv, Options& options, std::str
             else if (value == "headless") options.video = Video::headless;
             else return bad_value();
         } else if (name == "--adapter") {
+            adapter_given = true;
             if (value == "vga") options.platform.adapter = Adapter::vga;
             else if (value == "ega") options.platform.adapter = Adapter::ega;
             else if (value == "none") options.platform.adapter = Adapter::none;
@@ -91,15 +103,39 @@ bool parse_options(int argc, const char* const* argv, Options& options, std::str
         } else if (name == "--screenshot") {
             if (value.empty()) return bad_value();
             options.platform.screenshot = std::string(value);
+        } else if (name == "--record") {
+            if (value.empty()) return bad_value();
+            options.platform.record = std::string(value);
+        } else if (name == "--replay") {
+            if (value.empty()) return bad_value();
+            options.replay = std::string(value);
+            options.platform.replaying = true;
+        } else if (name == "--gif") {
+            if (value.empty()) return bad_value();
+            options.platform.gif = std::string(value);
+        } else if (name == "--gif-fps") {
+            if (!parse_int(value, 1, 50, options.platform.gif_fps)) return bad_value();
+        } else if (name == "--gif-area") {
+            if (value == "screen") options.platform.gif_grid_area = false;
+            else if (value == "grid") options.platform.gif_grid_area = true;
+            else return bad_value();
         } else {
             error = "unknown option '" + std::string(name) + "'";
             return false;
         }
     }
+    if (!options.replay.empty()) {
+        // The session holds the keys, the parameters and the display mode.
+        if (keys_given) error = "--replay cannot be given with --keys";
+        else if (!options.positional.empty()) error = "--replay cannot be given with parameter words";
+        else if (adapter_given) error = "--replay cannot be given with --adapter (the session holds the display mode)";
+        if (!error.empty()) return false;
+    }
     if (keys_given && options.video != Video::headless && !options.window_plays_keys) {
         error = "option --keys needs --video=headless";
         return false;
     }
+    options.platform.words.assign(options.positional.begin(), options.positional.end());
     if (!options.speed_given) options.platform.speed = options.video == Video::window ? 60 : 0;
     return true;
 }

@@ -16,6 +16,7 @@ constexpr int CHECKS_MIN = 2;
 constexpr int CHECKS_MAX = 1024;
 
 int speed = 0;
+bool waiting_for_slot = false;
 int client = -1;
 Clock::duration slot{};
 Clock::time_point slot_start{};
@@ -39,6 +40,7 @@ void pace_start(int cycles_per_second) {
     speed = cycles_per_second;
     slot = speed > 0 ? std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(1)) / speed : Clock::duration{};
     slot_started = false;
+    waiting_for_slot = false;
     client = speed > 0 ? look_gate_join(check, nullptr) : -1;
 }
 
@@ -51,7 +53,11 @@ void pace_begin_cycle(int cells) {
     } else {
         slot_start += slot;
         if (now > slot_start + slot) slot_start = now;  // fell behind: don't try to catch up
-        else if (now < slot_start) display->sleep_until(slot_start);
+        else if (now < slot_start) {
+            waiting_for_slot = true;
+            display->sleep_until(slot_start);
+            waiting_for_slot = false;
+        }
     }
     cycle_first_look = look_count;
     cycle_cells = cells > 0 ? static_cast<std::uint64_t>(cells) : 0;
@@ -70,3 +76,5 @@ bool pace_pause() {
     display->sleep_until(display->now() + PAUSE);
     return true;
 }
+
+bool pace_waiting_for_slot() { return waiting_for_slot; }

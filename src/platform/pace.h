@@ -13,3 +13,7 @@ void pace_begin_cycle(int cells);
 // The pause between two colour-cycling passes: sleeps 0.1 s when paced.
 // False when unpaced; the caller then pauses by counting.
 bool pace_pause();
+
+// True while pace_begin_cycle waits for the start of a sweep's slot: the next
+// look comes only after that sweep's status lines.
+bool pace_waiting_for_slot();

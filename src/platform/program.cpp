@@ -1,13 +1,20 @@
 #include "platform/program.h"
 
 #include <cstdio>
+#include <cstring>
 #include <span>
+#include <utility>
 
 #include "platform/graphics.h"
+#include "platform/capture.h"
 #include "platform/headless_display.h"
+#include "platform/look_gate.h"
+#include "platform/output_files.h"
 #include "platform/options.h"
 #include "platform/program_exit.h"
+#include "platform/replay.h"
 #include "platform/run_start.h"
+#include "platform/session_file.h"
 #include "platform/version.h"
 #include "run/entry.h"
 
@@ -72,21 +79,42 @@ int vorlix_main(int argc, const char* const* argv, const ProgramParts& parts) {
         return 0;
     }
 
+    // Every file the run must write, and the session it plays, before any display opens.
+    const std::pair<const char*, const std::string&> outputs[] = {
+        {"--screenshot", options.platform.screenshot}, {"--record", options.platform.record}, {"--gif", options.platform.gif}};
+    for (const auto& [option, path] : outputs) {
+        if (path.empty()) continue;
+        if (const int reason = check_writable(path); reason != 0)
+            return usage_error(std::string("cannot write ") + option + "=" + path + ": " + std::strerror(reason));
+    }
+    Session session;
+    std::vector<const char*> words = options.positional;
+    if (!options.replay.empty()) {
+        if (!read_session_file(options.replay.c_str(), session, error)) return usage_error("--replay=" + options.replay + ": " + error);
+        // The mode the session got is the only one the display offers.
+        options.platform.adapter = session.mode == 18 ? Adapter::vga : session.mode == 16 ? Adapter::ega : Adapter::none;
+        options.platform.words = session.words;
+        words.clear();
+        for (const auto& w : session.words) words.push_back(w.c_str());
+    }
+
     std::unique_ptr<Display> d;
     if (options.video == Video::headless) d = make_headless_display(options.platform, std::move(presses));
     else if (parts.make_window != nullptr) d = parts.make_window(options.platform);
     else d = std::make_unique<NoWindow>();
+    if (!options.replay.empty()) d = make_replay_display(std::move(d), session);
 
     start_run(options.platform, d.get());
     for (const OutputWriter writer : parts.writers) writer(options.platform);
     int status = 0;
     try {
-        program_entry(options.positional);
+        program_entry(words);
     } catch (const ProgramExit& end) {
         status = end.status;
     }
     std::fflush(stdout);
+    capture_fire({CaptureMoment::run_over, look_count});
     if (screen.graphics) set_video_mode(-1);
     stop_run();
-    return status;
+    return output_failure_noted() ? 4 : status;
 }

@@ -11,3 +11,9 @@ struct ProgramExit {
 // (a closed window, a key script spent during a freeze). The capture point
 // sees the screen first, so a screenshot is still written.
 [[noreturn]] void end_run_abruptly(int status);
+
+// An output file could not be written at the end (the writer has said why):
+// the program's exit status is then 4.
+void note_output_failure();
+bool output_failure_noted();
+void clear_output_failure();

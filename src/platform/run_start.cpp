@@ -5,6 +5,7 @@
 #include "platform/key_queue.h"
 #include "platform/look_gate.h"
 #include "platform/pace.h"
+#include "platform/program_exit.h"
 #include "platform/screen.h"
 #include "run/shared_state.h"
 
@@ -16,6 +17,7 @@ void start_run(const PlatformConfig& config, Display* d) {
     key_queue_clear();
     look_gate_reset();
     capture_reset();
+    clear_output_failure();
     platform_config = config;
     display = d;
     pace_start(config.speed);

@@ -6,6 +6,7 @@
 
 #include "platform/capture.h"
 #include "platform/png_file.h"
+#include "platform/program_exit.h"
 #include "platform/screen.h"
 
 namespace {
@@ -17,8 +18,10 @@ void on_capture(const Capture& capture, void* /*context*/) {
     if (capture.moment != CaptureMoment::before_final_clear && capture.moment != CaptureMoment::abrupt_end) return;
     if (taken || !screen.graphics) return;
     taken = true;
-    if (const int reason = write_indexed_png(path.c_str(), screen_image()); reason != 0)
+    if (const int reason = write_indexed_png(path.c_str(), screen_image()); reason != 0) {
         std::fprintf(stderr, "vorlix: cannot write screenshot %s: %s\n", path.c_str(), std::strerror(reason));
+        note_output_failure();
+    }
 }
 
 }  // namespace

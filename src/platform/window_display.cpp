@@ -273,6 +273,7 @@ private:
             toggle_fullscreen();
             return;
         }
+        if (config_.replaying) return;  // a replay plays the session's keys; the viewer's do nothing
         const KeyCode code = key_word_of(key);
         // Keys typed for the console never reach the key queue.
         if (reading_line_) line_editor_key(code);

@@ -30,7 +30,11 @@ struct Seen {
 
 std::vector<Seen> seen;
 
+// The moments of the screen; the others (presses, console lines, passes, the
+// run's end) have their own test below.
 void note(const Capture& capture, void* /*context*/) {
+    using enum CaptureMoment;
+    if (capture.moment != cycle_begins && capture.moment != before_final_clear && capture.moment != abrupt_end) return;
     Seen s{capture.moment, capture.look, screen.graphics, "", ""};
     if (screen.graphics) {
         const IndexedImage image = screen_image();
@@ -95,6 +99,69 @@ TEST(CapturePoint, FiresAtEachCycleBeforeTheFinalClearAndAtAnAbruptEnd) {
     }
 }
 
+// What the session recorder and the GIF writer learn: each moment in order, with its look.
+std::vector<std::string> events;
+
+void note_event(const Capture& capture, void* /*context*/) {
+    using enum CaptureMoment;
+    std::string e;
+    switch (capture.moment) {
+        case key_entered: e = "key " + std::to_string(capture.key) + (capture.in_look ? " in look " : " after look "); break;
+        case console_read: {
+            std::string line(capture.text, static_cast<std::size_t>(capture.length));
+            for (char& ch : line)
+                if (ch == '\n') ch = '|';  // the line break kept, written so that it shows
+            e = "read '" + line + "' at ";
+            break;
+        }
+        case colour_pass_done: e = "pass at "; break;
+        case abrupt_end: e = "abrupt end " + std::to_string(capture.status) + (capture.in_look ? " in look " : " after look "); break;
+        case run_over: e = "over at "; break;
+        default: return;
+    }
+    events.push_back(e + std::to_string(capture.look));
+}
+
+void event_watcher(const PlatformConfig& /*config*/) { capture_subscribe(note_event, nullptr); }
+
+TEST(CapturePoint, TellsThePressesTheConsoleLinesThePassesAndTheEnd) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> words;
+        std::string input;
+        std::vector<std::string> events;
+    };
+    const Case cases[] = {
+        // Presses made at their looks; in a freeze the blocking read takes them after its look.
+        // Two sweeps of 100 cells; the finish looks at 201, then at 202 before its first pass.
+        {"presses", {"--keys=5:F5,7:a,9:F6,202:Esc", "8", "3", "10"}, "",
+         {"key 16128 in look 5", "key 7777 after look 5", "key 16384 after look 5", "key 283 in look 202", "over at 202"}},
+        {"console", {}, "8\n2\n3", {"read '8|' at 0", "read '2|' at 0", "read '3' at 0", "read '' at 0", "over at 11"}},
+        {"passes", {"--keys=5:a", "8", "1", "3"}, "", {"pass at 2", "pass at 3", "pass at 4", "key 7777 in look 5", "over at 5"}},
+        {"frozen", {"--keys=5:F5", "8", "3", "10"}, "", {"key 16128 in look 5", "abrupt end 3 after look 5", "over at 5"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        events.clear();
+        std::vector<std::string> args = {"vorlix", "--video=headless"};
+        args.insert(args.end(), c.words.begin(), c.words.end());
+        std::vector<const char*> argv;
+        for (const auto& a : args) argv.push_back(a.c_str());
+        std::FILE* saved = stdin;
+        std::FILE* in = std::tmpfile();
+        std::fwrite(c.input.data(), 1, c.input.size(), in);
+        std::rewind(in);
+        stdin = in;
+        static constexpr OutputWriter WRITERS[] = {event_watcher};
+        testing::internal::CaptureStderr();
+        vorlix_main(static_cast<int>(argv.size()), argv.data(), ProgramParts{nullptr, WRITERS});
+        testing::internal::GetCapturedStderr();
+        stdin = saved;
+        std::fclose(in);
+        EXPECT_EQ(events, c.events);
+    }
+}
+
 TEST(Screenshot, HoldsTheSixteenColourPalette) {
     const HeadlessRun run = run_headless({"8", "2", "20"});
     ASSERT_EQ(run.status, 0);
@@ -110,15 +177,19 @@ TEST(Screenshot, AFailedWriteSaysWhyAndTheRunStillEnds) {
                                      ("vorlix-no-such-dir-" + std::to_string(::getpid())) / "shot.png").string();
     struct Case {
         std::string path;
-        std::string reason;
+        int status;
+        std::string message;
     };
     const Case cases[] = {
-        {missing_dir, "No such file or directory"},
-        {"/dev/full", "No space left on device"},  // opened, but the data never fits
+        // Refused before the run: a usage error.
+        {missing_dir, 2,
+         "vorlix: cannot write --screenshot=" + missing_dir + ": No such file or directory\nTry 'vorlix --help' for more information.\n"},
+        // Opened, but the data never fits: the run ends, then says why with status 4.
+        {"/dev/full", 4, "vorlix: cannot write screenshot /dev/full: No space left on device\n"},
     };
     for (const auto& c : cases) {
         const ProcessResult r = run_vorlix({"--video=headless", "--screenshot=" + c.path, "8", "2", "20"});
-        EXPECT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(r.err, "vorlix: cannot write screenshot " + c.path + ": " + c.reason + "\n");
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_EQ(r.err, c.message);
     }
 }

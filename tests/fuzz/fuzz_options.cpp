@@ -16,7 +16,8 @@ namespace {
 constexpr std::size_t MAX_WORDS = 64;
 
 constexpr std::string_view OPTION_NAMES[] = {"--help", "--version", "--fullscreen", "--video", "--adapter",
-                                             "--speed", "--scale", "--keys", "--screenshot"};
+                                             "--speed", "--scale", "--keys", "--screenshot", "--record",
+                                             "--replay", "--gif", "--gif-fps", "--gif-area"};
 
 bool known_option(std::string_view word) {
     const std::string_view name = word.substr(0, word.find('='));
@@ -41,14 +42,21 @@ std::vector<std::string> written_out(const Options& o) {
     if (o.help) words.emplace_back("--help");
     if (o.version) words.emplace_back("--version");
     words.emplace_back(o.video == Video::headless ? "--video=headless" : "--video=window");
-    words.emplace_back(o.platform.adapter == Adapter::vga ? "--adapter=vga"
-                       : o.platform.adapter == Adapter::ega ? "--adapter=ega"
-                                                            : "--adapter=none");
+    // A replay takes its mode from the session: no --adapter beside it.
+    if (o.replay.empty())
+        words.emplace_back(o.platform.adapter == Adapter::vga ? "--adapter=vga"
+                           : o.platform.adapter == Adapter::ega ? "--adapter=ega"
+                                                                : "--adapter=none");
     if (o.speed_given) words.push_back(o.platform.speed == 0 ? "--speed=max" : "--speed=" + std::to_string(o.platform.speed));
     if (o.platform.scale != 0) words.push_back("--scale=" + std::to_string(o.platform.scale));
     if (o.platform.fullscreen) words.emplace_back("--fullscreen");
     if (!o.platform.keys.empty()) words.push_back("--keys=" + o.platform.keys);
     if (!o.platform.screenshot.empty()) words.push_back("--screenshot=" + o.platform.screenshot);
+    if (!o.platform.record.empty()) words.push_back("--record=" + o.platform.record);
+    if (!o.replay.empty()) words.push_back("--replay=" + o.replay);
+    if (!o.platform.gif.empty()) words.push_back("--gif=" + o.platform.gif);
+    words.push_back("--gif-fps=" + std::to_string(o.platform.gif_fps));
+    words.emplace_back(o.platform.gif_grid_area ? "--gif-area=grid" : "--gif-area=screen");
     for (const char* p : o.positional) words.emplace_back(p);
     return words;
 }
@@ -60,7 +68,10 @@ bool same_options(const Options& a, const Options& b) {
     return a.help == b.help && a.version == b.version && a.video == b.video && a.speed_given == b.speed_given &&
            a.platform.adapter == b.platform.adapter && a.platform.speed == b.platform.speed &&
            a.platform.scale == b.platform.scale && a.platform.fullscreen == b.platform.fullscreen &&
-           a.platform.keys == b.platform.keys && a.platform.screenshot == b.platform.screenshot;
+           a.platform.keys == b.platform.keys && a.platform.screenshot == b.platform.screenshot &&
+           a.platform.record == b.platform.record && a.replay == b.replay && a.platform.replaying == b.platform.replaying &&
+           a.platform.gif == b.platform.gif && a.platform.gif_fps == b.platform.gif_fps &&
+           a.platform.gif_grid_area == b.platform.gif_grid_area;
 }
 
 }  // namespace
@@ -102,6 +113,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                "default speed %d", options.platform.speed);
     FUZZ_CHECK(options.platform.scale >= 0 && options.platform.scale <= 16, "scale %d", options.platform.scale);
     FUZZ_CHECK(options.platform.keys.empty() || options.video == Video::headless, "a key script for the window");
+    FUZZ_CHECK(options.platform.gif_fps >= 1 && options.platform.gif_fps <= 50, "GIF at %d frames", options.platform.gif_fps);
+    FUZZ_CHECK(options.replay.empty() || (options.platform.keys.empty() && options.positional.empty()),
+               "a replay with a key script or parameter words");
 
     const std::vector<std::string> again = written_out(options);
     std::vector<const char*> again_argv;

@@ -4,7 +4,8 @@
 #   display (display.h) or a platform library;
 # - each platform library is known by its own files only: SDL by the window's
 #   (platform/window_*), Xlib by window_x11.cpp, libpng by png_file.cpp,
-#   emscripten by the web page's display (platform/web_display.cpp).
+#   giflib by gif_encoder.cpp, emscripten by the web page's display
+#   (platform/web_display.cpp).
 cmake_minimum_required(VERSION 3.25)
 
 get_filename_component(SOURCE_DIR ${SOURCE_DIR} ABSOLUTE)
@@ -37,6 +38,9 @@ foreach(source IN LISTS sources)
     endif()
     if(header MATCHES "^X11/" AND NOT source STREQUAL "platform/window_x11.cpp")
       list(APPEND faults "${source} includes <${header}>: only platform/window_x11.cpp knows Xlib")
+    endif()
+    if(header MATCHES "^gif_lib" AND NOT source STREQUAL "platform/gif_encoder.cpp")
+      list(APPEND faults "${source} includes <${header}>: only platform/gif_encoder.cpp knows giflib")
     endif()
     if(header MATCHES "^emscripten" AND NOT source STREQUAL "platform/web_display.cpp")
       list(APPEND faults "${source} includes <${header}>: only platform/web_display.cpp knows emscripten")

@@ -1,0 +1,331 @@
+// Sharing a run, end to end with the built program: session files recorded
+// and replayed headless, the animated GIF on the run's own clock, and the
+// input and output files the program refuses.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/display.h"
+#include "platform/gif_writer.h"
+#include "platform/pace.h"
+#include "platform/png_file.h"
+#include "platform/program.h"
+#include "platform/program_exit.h"
+#include "platform/screenshot.h"
+#include "platform/session_recorder.h"
+#include "testkit/gif_reader.h"
+#include "testkit/subprocess.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ShareRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("vorlix-share-" + std::to_string(getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string file(const std::string& name) const { return (dir_ / name).string(); }
+
+    static std::string text_of(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    static void write(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+    static IndexedImage png(const std::string& path) {
+        IndexedImage image;
+        EXPECT_TRUE(read_indexed_png(path.c_str(), image)) << path;
+        return image;
+    }
+
+    // A headless run with these arguments (--video=headless added).
+    static ProcessResult headless(std::vector<std::string> args, const std::string& input = "") {
+        args.insert(args.begin(), "--video=headless");
+        return run_vorlix(args, input);
+    }
+
+    fs::path dir_;
+};
+
+// The picture of a GIF frame (the whole screen) against a screenshot.
+bool same_picture(const IndexedImage& a, const IndexedImage& b) {
+    return a.width == b.width && a.height == b.height && a.pixels == b.pixels;
+}
+
+TEST_F(ShareRun, ARecordedHeadlessRunReplaysToTheSameScreen) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::string input;
+        int status;
+    };
+    const Case cases[] = {
+        {"keys", {"--keys=5000:F1,5000:F3,15000:F5,15001:F2,15001:F6,25000:F4", "8", "5", "100"}, "", 0},
+        {"esc mid-sweep", {"--keys=12345:Esc", "8", "50", "100"}, "", 0},
+        {"a freeze the script never ends", {"--keys=300:F5,301:F1", "8", "50", "60"}, "", 3},
+        {"the dialogue", {}, "12\n30\n7x\n", 0},
+        {"the dialogue cut by the end of input", {}, "8\n20", 0},
+        {"the 350-line mode", {"--adapter=ega", "--keys=100:F3", "12", "20", "40"}, "", 0},
+        {"no mode", {"--adapter=none", "8", "5", "10"}, "", 1},
+        {"no cells", {"--keys=1:F1", "8", "5", "0"}, "", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = c.args;
+        args.push_back("--record=" + file("s"));
+        args.push_back("--screenshot=" + file("recorded.png"));
+        const ProcessResult recorded = headless(args, c.input);
+        ASSERT_EQ(recorded.status, c.status) << recorded.err;
+        const std::string session = text_of(file("s"));
+        ASSERT_TRUE(session.starts_with("vorlix-session 1\n")) << session;
+        const ProcessResult replayed = headless({"--replay=" + file("s"), "--screenshot=" + file("replayed.png")});
+        EXPECT_EQ(replayed.status, c.status) << replayed.err << session;
+        if (c.status == 1) {
+            EXPECT_EQ(session, "vorlix-session 1\nmode none\nend\n");
+            continue;
+        }
+        EXPECT_TRUE(same_picture(png(file("recorded.png")), png(file("replayed.png")))) << session;
+    }
+}
+
+TEST_F(ShareRun, TheSessionHoldsWhatTheRunTookFromOutside) {
+    const ProcessResult r = headless({"--keys=50:F1,50:F3,70:F5,71:0x1E01,90:F6,250:Esc", "--record=" + file("s"), "8", "3", "10"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    // The freeze at look 70 takes the next presses at once: they entered at the next look, 71.
+    EXPECT_EQ(text_of(file("s")),
+              "vorlix-session 1\nmode 18\nword 8\nword 3\nword 10\n"
+              "key 50:F1\nkey 50:F3\nkey 70:F5\nkey 71:0x1E01\nkey 71:F6\nkey 250:Esc\nend\n");
+    const ProcessResult dialogue = headless({"--record=" + file("d")}, "8\n1x\b0\n\n5");
+    ASSERT_EQ(dialogue.status, 0) << dialogue.err;
+    EXPECT_EQ(text_of(file("d")), "vorlix-session 1\nmode 18\nline 8\\n\nline 10\\n\nline \\n\nline 5\nend-of-input\nend\n");
+    const ProcessResult frozen = headless({"--keys=5:F5", "--record=" + file("f"), "8", "3", "10"});
+    ASSERT_EQ(frozen.status, 3) << frozen.err;
+    EXPECT_EQ(text_of(file("f")), "vorlix-session 1\nmode 18\nword 8\nword 3\nword 10\nkey 5:F5\nend at 6 status 3\n");
+}
+
+TEST_F(ShareRun, AReplayTakesNeitherKeysNorParameterWords) {
+    write(file("s"), "vorlix-session 1\nmode 18\nword 8\nword 3\nword 10\nend\n");
+    struct Case {
+        std::vector<std::string> args;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{"--replay=" + file("s"), "--keys=1:F1"}, "--replay cannot be given with --keys"},
+        {{"--replay=" + file("s"), "8", "3", "10"}, "--replay cannot be given with parameter words"},
+        {{"--replay=" + file("s"), "--adapter=ega"}, "--replay cannot be given with --adapter"},
+    };
+    for (const auto& c : cases) {
+        const ProcessResult r = headless(c.args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find(c.error), std::string::npos) << r.err;
+    }
+}
+
+TEST_F(ShareRun, ABadSessionFileIsAUsageErrorNamingTheLine) {
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* error;
+    };
+    const std::string head = "vorlix-session 1\nmode 18\nword 8\nword 3\nword 10\n";
+    const Case cases[] = {
+        {"truncated", head + "key 5", "line 6: the file stops inside this line (cut short?)"},
+        {"truncated at a line", head, "line 6: the file stops before its end line (cut short?)"},
+        {"a bad line", head + "kee 5:F1\nend\n", "line 6: unknown item 'kee'"},
+        {"out of order", head + "key 9:F1\nkey 8:F2\nend\n", "line 7: look 8 comes after look 9"},
+        {"newer", "vorlix-session 7\n", "line 1: session version 7 is newer than this program reads (1)"},
+        {"not UTF-8", head + "word \xff\n", "line 6: a byte that is not UTF-8"},
+        {"a 10 MB line", head + "key " + std::string(10'000'000, '1') + "\n", "line 6: longer than 1048576 bytes"},
+        {"not a session", "\x89PNG\r\n", "line 1: not a vorlix session"},
+    };
+    for (const auto& c : cases) {
+        write(file("s"), c.text);
+        const ProcessResult r = headless({"--replay=" + file("s")});
+        EXPECT_EQ(r.status, 2) << c.what;
+        EXPECT_NE(r.err.find("--replay=" + file("s") + ": " + c.error), std::string::npos) << c.what << ": " << r.err;
+    }
+    const ProcessResult missing = headless({"--replay=" + file("none")});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_NE(missing.err.find("No such file or directory"), std::string::npos) << missing.err;
+}
+
+TEST_F(ShareRun, AnOutputThatCannotBeWrittenIsRefusedBeforeAnyDisplayOpens) {
+    for (const std::string option : {"--screenshot", "--record", "--gif"}) {
+        struct Case {
+            std::string path;
+            const char* reason;
+        };
+        const Case cases[] = {
+            {file("no/such/folder/out"), "No such file or directory"},
+            {dir_.string(), "Is a directory"},
+        };
+        for (const auto& c : cases) {
+            // No display server: the window would fail to open with status 1.
+            const ProcessResult r = run_process({VORLIX_BINARY, option + "=" + c.path, "8", "3", "10"}, "", 60000, {"DISPLAY="});
+            EXPECT_EQ(r.status, 2) << option << " " << c.path << ": " << r.err;
+            EXPECT_NE(r.err.find(option + "=" + c.path + ": " + c.reason), std::string::npos) << r.err;
+        }
+        EXPECT_FALSE(fs::exists(file("out"))) << "the check leaves no file behind";
+        const ProcessResult ok = headless({option + "=" + file("out"), "8", "3", "10"});
+        EXPECT_EQ(ok.status, 0) << ok.err;
+        fs::remove(file("out"));
+        // A write that fails at the end: its reason and status 4.
+        const ProcessResult full = headless({option + "=/dev/full", "8", "3", "10"});
+        EXPECT_EQ(full.status, 4) << option;
+        EXPECT_NE(full.err.find("No space left on device"), std::string::npos) << option << ": " << full.err;
+    }
+}
+
+// 8 states, 6 cycles on 100 x 100: 5 sweeps of 1/60 s, then 16 passes of 0.1 s.
+TEST_F(ShareRun, TheGifFollowsTheRunsOwnClock) {
+    const ProcessResult r = headless({"--gif=" + file("g.gif"), "--screenshot=" + file("end.png"), "8", "6", "100"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const GifRead gif = read_gif(file("g.gif"));
+    ASSERT_TRUE(gif.ok) << gif.error;
+    EXPECT_EQ(gif.width, 640);
+    EXPECT_EQ(gif.height, 480);
+    EXPECT_EQ(gif.aspect_byte, 0);
+    EXPECT_TRUE(gif.loops);
+    EXPECT_EQ(gif.loop_count, 0);
+    EXPECT_EQ(gif.total_cs(), 168) << "5/60 s + 1.6 s";
+    // Tick 3 (0.12 s) is the first of the finish (from 0.0833 s): it shows the
+    // screen as the last sweep left it, with the finishing line, which is what
+    // the headless screenshot shows when its script is spent at the finish.
+    ASSERT_GE(gif.frames.size(), 3u);
+    int cs = 0;
+    std::size_t finish_frame = 0;
+    while (finish_frame < gif.frames.size() && cs < 12) cs += gif.frames[finish_frame++].delay_cs;
+    ASSERT_EQ(cs, 12);
+    EXPECT_TRUE(same_picture(gif.frames[finish_frame].picture, png(file("end.png"))));
+    // Pass 2 (from 0.1833 s, tick 5) paints every cell three colours further on.
+    while (finish_frame < gif.frames.size() && cs < 20) cs += gif.frames[finish_frame++].delay_cs;
+    ASSERT_EQ(cs, 20);
+    const IndexedImage& pass1 = gif.frames[finish_frame - 1].picture;
+    const IndexedImage& pass2 = gif.frames[finish_frame].picture;
+    for (int y = 120; y < 220; ++y)
+        for (int x = 350; x < 450; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y) * 640 + x;
+            ASSERT_EQ(pass2.pixels[i], (pass1.pixels[i] + 3) & 15) << x << "," << y;
+        }
+    EXPECT_EQ(gif.frames.size(), finish_frame + 15) << "passes 2 to 16 after pass 1";
+}
+
+TEST_F(ShareRun, TheGridAreaAndThe350LineMode) {
+    const ProcessResult r = headless({"--adapter=ega", "--gif-area=grid", "--gif-fps=10", "--gif=" + file("g.gif"), "8", "4", "30"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const GifRead gif = read_gif(file("g.gif"));
+    ASSERT_TRUE(gif.ok) << gif.error;
+    EXPECT_EQ(gif.width, 30);
+    EXPECT_EQ(gif.height, 30);
+    EXPECT_EQ(gif.aspect_byte, 32) << "35/48, as near as the format holds";
+    EXPECT_EQ(gif.total_cs(), 165) << "3/60 s + 1.6 s";
+}
+
+// Passes drawn in the finish: none (the script spent), 5, exactly 16, or 23:
+// the GIF shows the same loop of 16 each time, byte for byte.
+TEST_F(ShareRun, TheFinishAlwaysShowsOneLoopOfSixteenPasses) {
+    // No sweeps: the finish looks at look 1, then before each pass from look 2.
+    std::string first;
+    for (const std::string keys : {"", "--keys=7:x", "--keys=18:x", "--keys=25:x"}) {
+        std::vector<std::string> args = {"--gif=" + file("g.gif"), "8", "1", "50"};
+        if (!keys.empty()) args.insert(args.begin(), keys);
+        ASSERT_EQ(headless(args).status, 0);
+        const std::string gif = text_of(file("g.gif"));
+        if (first.empty()) first = gif;
+        EXPECT_TRUE(gif == first) << keys;
+    }
+    const GifRead gif = read_gif(file("g.gif"));
+    ASSERT_TRUE(gif.ok) << gif.error;
+    EXPECT_EQ(gif.total_cs(), 160);
+    EXPECT_EQ(gif.frames.size(), 16u) << "a frame for each pass at 25 frames a second";
+}
+
+TEST_F(ShareRun, EscMidSweepEndsTheGifThereWithOneTickMore) {
+    // 200 x 200 at 25 frames: tick 1 (0.04 s) falls 0.4 into sweep 3, at cell 16000.
+    const int look = 2 * 40000 + 20000;  // in sweep 3, after tick 1
+    const ProcessResult r = headless({"--keys=" + std::to_string(look) + ":Esc", "--gif=" + file("g.gif"),
+                                      "--screenshot=" + file("end.png"), "8", "50", "200"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const GifRead gif = read_gif(file("g.gif"));
+    ASSERT_TRUE(gif.ok) << gif.error;
+    EXPECT_EQ(gif.total_cs(), 12) << "ticks 0 and 1, and the end at tick 2 lasting one tick";
+    EXPECT_TRUE(same_picture(gif.frames.back().picture, png(file("end.png"))));
+}
+
+TEST_F(ShareRun, OneSessionGivesTheSameGifRecordedAndReplayed) {
+    const std::vector<std::string> run = {"--keys=9000:F1,9000:F3,21000:F5,21001:F6,40000:F4", "8", "12", "100"};
+    std::vector<std::string> args = run;
+    args.push_back("--record=" + file("s"));
+    args.push_back("--gif=" + file("recorded.gif"));
+    ASSERT_EQ(headless(args).status, 0);
+    ASSERT_EQ(headless({"--replay=" + file("s"), "--gif=" + file("replayed.gif")}).status, 0);
+    const std::string recorded = text_of(file("recorded.gif"));
+    EXPECT_FALSE(recorded.empty());
+    EXPECT_TRUE(recorded == text_of(file("replayed.gif"))) << "the GIFs differ";
+}
+
+// A window stand-in on a clock of its own: the pace's sleeps take no time,
+// and it is closed during the pace's wait for the slot of sweep close_at.
+int close_at = 0;
+class ClosingWindow final : public Display {
+public:
+    bool open_mode(int /*height*/) override { return true; }
+    void close_mode() override {}
+    void wait_for_key(bool /*taking_code*/) override { end_run_abruptly(0); }
+    int read_console_line(char* /*buffer*/, int /*capacity*/) override { return 0; }
+    Clock::time_point now() override { return now_; }
+    void sleep_until(Clock::time_point when) override {
+        if (pace_waiting_for_slot() && ++slot_waits_ + 1 == close_at) end_run_abruptly(0);
+        now_ = when;
+    }
+
+private:
+    Clock::time_point now_{};
+    int slot_waits_ = 0;
+};
+
+std::unique_ptr<Display> closing_window(const PlatformConfig& /*config*/) { return std::make_unique<ClosingWindow>(); }
+
+int run_in_process(std::vector<std::string> args, WindowFactory window) {
+    args.insert(args.begin(), "vorlix");
+    std::vector<const char*> argv;
+    for (const auto& a : args) argv.push_back(a.c_str());
+    static constexpr OutputWriter WRITERS[] = {screenshot_writer, session_recorder, gif_writer};
+    return vorlix_main(static_cast<int>(argv.size()), argv.data(), ProgramParts{window, WRITERS});
+}
+
+// Closed while the pace waits for a sweep's time: the status lines of that
+// sweep are not yet written, and the replay ends before them too.
+TEST_F(ShareRun, AWindowClosedBetweenSweepsReplaysToTheSameScreenAndGif) {
+    for (const int sweep : {2, 5}) {
+        SCOPED_TRACE(sweep);
+        close_at = sweep;
+        const std::vector<std::string> out = {"--record=" + file("s"), "--screenshot=" + file("window.png"), "--gif=" + file("window.gif")};
+        for (const std::string size : {"40", "0"}) {  // with cells, and with none: no look tells the sweeps apart
+            std::vector<std::string> args = out;
+            args.insert(args.end(), {"--speed=30", "8", "10", size});
+            ASSERT_EQ(run_in_process(args, closing_window), 0);
+            const std::string session = text_of(file("s"));
+            EXPECT_NE(session.find("before-sweep " + std::to_string(sweep) + "\n"), std::string::npos) << session;
+            const ProcessResult replay = headless({"--speed=30", "--replay=" + file("s"), "--screenshot=" + file("replay.png"),
+                                                   "--gif=" + file("replay.gif"), "--record=" + file("again")});
+            EXPECT_EQ(text_of(file("again")), session) << "a replay records the session it plays";
+            EXPECT_EQ(replay.status, 0) << replay.err;
+            EXPECT_TRUE(same_picture(png(file("window.png")), png(file("replay.png")))) << session;
+            EXPECT_TRUE(text_of(file("window.gif")) == text_of(file("replay.gif"))) << "the GIFs differ\n" << session;
+        }
+    }
+}
+
+}  // namespace
