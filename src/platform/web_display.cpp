@@ -26,6 +26,7 @@
 #include "platform/palette.h"
 #include "platform/program_exit.h"
 #include "platform/screen.h"
+#include "platform/session_recorder.h"
 #include "platform/web_keys.h"
 
 // The page's side: window.vorlixPage (web_page/web_page.js).
@@ -52,9 +53,8 @@ EM_JS(void, host_waiting, (const char* what), { vorlixPage.waiting(UTF8ToString(
 EM_JS(void, host_final_screen, (const std::uint8_t* pixels, int height),
       { vorlixPage.finalScreen(HEAPU8.slice(pixels, pixels + 640 * height), height); });
 EM_JS(void, host_ended, (int status), { vorlixPage.ended(status); });
-// For the page's tests: a press that entered the queue, a console line read.
-EM_JS(void, host_note_press, (double look, int code), { vorlixPage.notePress(look, code); });
-EM_JS(void, host_note_line, (const char* text, int length), { vorlixPage.noteLine(UTF8ToString(text, length)); });
+// The session of the run, when the program has ended.
+EM_JS(void, host_session, (const char* text, int length), { vorlixPage.session(UTF8ToString(text, length)); });
 // Back to the browser for ms milliseconds (0: just long enough for it to draw
 // and take events); with wake_on_key, sooner when a key is pressed.
 EM_ASYNC_JS(void, host_wait, (double ms, int wake_on_key), { await vorlixPage.wait(ms, wake_on_key !== 0); });
@@ -107,8 +107,7 @@ public:
         if (key_script_press_next()) return;  // as headless: the script's next press, at once
         host_waiting("key");
         for (;;) {
-            // Not at a look: the press belongs just before the next one.
-            take_keys(look_count + 1);
+            take_keys();
             if (key_queue.count > 0) break;
             present();
             host_wait(KEY_WAIT_MS, 1);
@@ -130,7 +129,6 @@ public:
         }
         host_cursor(0, 0, 0, 0, nullptr);
         host_waiting("");
-        host_note_line(buffer, line_editor_length());
         return line_editor_length();
     }
 
@@ -149,12 +147,12 @@ public:
 private:
     void service() {
         look_gate_ask(client_, look_count + LOOKS_PER_CLOCK_READ);
-        if (keys_may_wait_) take_keys(look_count);
+        if (keys_may_wait_) take_keys();
         if (Clock::now() - last_yield_ < FRAME) return;
         present();
         host_wait(0, 0);
         last_yield_ = Clock::now();
-        take_keys(look_count);
+        take_keys();
     }
 
     // The next press the page holds; Ctrl+C ends the program, wherever it stands.
@@ -166,16 +164,12 @@ private:
         return true;
     }
 
-    // Every press the page holds enters the queue as made at that look.
-    void take_keys(std::uint64_t look) {
+    // Every press the page holds enters the queue; a key the table does not
+    // know, or a full queue, drops it.
+    void take_keys() {
         keys_may_wait_ = false;
         BrowserKey key;
-        while (take_key(key)) {
-            const KeyCode code = web_key_word(key);
-            // Only what enters the queue is part of the run: a key the table
-            // does not know, or a full queue, drops the press.
-            if (key_queue_push(code)) host_note_press(static_cast<double>(look), code);
-        }
+        while (take_key(key)) key_queue_push(web_key_word(key));
     }
 
     void show_cursor() {
@@ -232,3 +226,7 @@ private:
 std::unique_ptr<Display> make_web_display(const PlatformConfig& config) { return std::make_unique<WebDisplay>(config); }
 
 void web_page_program_ended(int status) { host_ended(status); }
+
+void web_session_writer(const PlatformConfig& config) {
+    session_recorder_into(config, [](const std::string& text) { host_session(text.data(), static_cast<int>(text.size())); });
+}

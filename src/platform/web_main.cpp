@@ -3,8 +3,14 @@
 #include "platform/program.h"
 #include "platform/web_display.h"
 
+namespace {
+
+constexpr OutputWriter WRITERS[] = {web_session_writer};
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    const ProgramParts parts{.make_window = make_web_display, .window_plays_keys = true};
+    const ProgramParts parts{.make_window = make_web_display, .writers = WRITERS, .window_plays_keys = true};
     const int status = vorlix_main(argc, argv, parts);
     web_page_program_ended(status);
     return status;

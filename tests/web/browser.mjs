@@ -30,19 +30,21 @@ const FLAGS = ['--disable-gpu', '--disable-background-networking', '--disable-co
 const THROTTLING_OFF = ['--disable-background-timer-throttling', '--disable-renderer-backgrounding',
   '--disable-backgrounding-occluded-windows'];
 
-export function launch({ throttled = false, downloads } = {}) {
+export function launch({ throttled = false } = {}) {
   return puppeteer.launch({
     executablePath: chromiumPath(),
     headless: true,
     args: FLAGS,
     ignoreDefaultArgs: throttled ? THROTTLING_OFF : [],
-    ...(downloads ? { downloadBehavior: { policy: 'allow', downloadPath: downloads } } : {}),
   });
 }
 
-// A page in a window of its own: tabs of one window hide one another.
-export async function openPage(browser, url, viewport = { width: 1400, height: 1000 }) {
-  const page = await browser.newPage({ type: 'window' });
+// A page in a window of its own (tabs of one window hide one another), in a
+// context of its own whose downloads go to the folder given.
+export async function openPage(browser, url, { viewport = { width: 1400, height: 1000 }, downloads } = {}) {
+  const context = await browser.createBrowserContext(downloads ? { downloadBehavior: { policy: 'allow', downloadPath: downloads } } : {});
+  const page = await context.newPage({ type: 'window' });
+  page.once('close', () => context.close().catch(() => {}));
   await page.setViewport(viewport);
   const errors = [];
   page.on('pageerror', (e) => errors.push(`page error: ${e.message}`));

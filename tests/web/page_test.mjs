@@ -4,13 +4,13 @@
 // GROUP is one of
 //   scripts  runs whose key presses come from the address (?keys=...): the
 //            canvas ends on the native headless screenshot of the same command line;
-//   keys     real key presses and the dialogue typed: the canvas ends on the
-//            screen of the native program given the same presses at the same looks;
+//   keys     real key presses and the dialogue typed: the session the page
+//            saves, replayed by the native program, ends on the canvas's screen;
 //   page     the address's errors, the scaling, the cursor, Save PNG;
 //   hidden   a paced run in a hidden tab keeps its pace.
 // Prints one line a case and exits nonzero when any fails.
 import { spawnSync } from 'node:child_process';
-import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { parseArgs } from 'node:util';
@@ -67,11 +67,12 @@ function native(words, input = '') {
   return { status: run.status, screen, command: `vorlix ${args.slice(1).join(' ')}`, stderr: run.stderr };
 }
 
-// The presses and console lines the page took, for the native program.
-function replayOf(record) {
-  const words = [...record.words];
-  if (record.presses.length) words.push(`--keys=${record.presses.map(([look, code]) => `${look}:${hex(code)}`).join(',')}`);
-  return { words, input: record.lines.join('') };
+let sessionCount = 0;
+// The session the page saves (its Save session button), replayed by the native program.
+async function replayOfSaved(page) {
+  const path = join(work, `page-${++sessionCount}.session`);
+  writeFileSync(path, await savedFile(page, '#save-session', /\.session$/));
+  return native([`--replay=${path}`]);
 }
 
 // What a case does on the page, step by step.
@@ -123,8 +124,12 @@ async function compareWithNative(page, state, reference, problems) {
   if (difference) problems.push(`the canvas differs from the native screen: ${difference} (${reference.command})`);
 }
 
+let pageCount = 0;
 async function runPage(browser, c, check) {
-  const { page, errors } = await openPage(browser, base + c.query, c.viewport);
+  const downloads = join(work, `downloads-${++pageCount}`);
+  mkdirSync(downloads);
+  const { page, errors } = await openPage(browser, base + c.query, { viewport: c.viewport, downloads });
+  page.downloads = downloads;
   try {
     await pageReaches(page, () => window.vorlixState.state !== 'loading', undefined, 20000);
     for (const step of c.steps ?? []) await step(page);
@@ -174,11 +179,17 @@ const KEYED = [
       press('NumpadEnter'), until('line'), padDigit(9), padDigit(0), press('NumpadEnter'), framesShown(20), press('Numpad8'),
       until('cycling'), press('Numpad5'), stillWaiting('cycling'), press('Numpad1')],
     check: async (page) => {
-      const { lines, presses } = (await stateOf(page)).record;
-      if (lines.join('|') !== '12\n|40\n|90\n') return `the pad typed ${JSON.stringify(lines)}`;
-      const codes = presses.map(([, code]) => hex(code)).join();
-      return codes === '0x4800,0x4F00' ? null : `the pad's presses were ${codes}, not Up (0x4800) and End (0x4F00)`;
+      const session = (await stateOf(page)).session ?? '';
+      const lines = [...session.matchAll(/^line (.*)$/gm)].map((m) => m[1]).join('|');
+      if (lines !== '12\\n|40\\n|90\\n') return `the pad typed ${lines}`;
+      const keys = [...session.matchAll(/^key (.*)$/gm)].map((m) => m[1]).join();
+      return /:Up,\d+:End$/.test(keys) ? null : `the pad's presses were ${keys}, not Up and End`;
     } },
+  { name: 'Ctrl+C ends the run at once', query: '?args=8+2000+200', steps: [framesShown(10), chord('Control', 'KeyC')] },
+  { name: 'Ctrl+C in the middle of an answer', query: '', steps: [until('line'), type('8'), press('Enter'), until('line'), type('12'),
+    chord('Control', 'KeyC')] },
+  { name: 'a key script from the address and real presses together', query: '?args=8+100+100&keys=30000:F1,60000:F3',
+    steps: [framesShown(40), press('F2'), until('cycling'), press('Space')] },
   { name: 'Ctrl+D ends the console input', query: '',
     steps: [until('line'), type('8'), press('Enter'), until('line'), chord('Control', 'KeyD'), until('cycling'), press('Enter')] },
 ];
@@ -199,8 +210,7 @@ async function keysGroup(browser) {
         const fault = await c.check(page);
         if (fault) problems.push(fault);
       }
-      const replay = replayOf(state.record);
-      await compareWithNative(page, state, native(replay.words, replay.input), problems);
+      await compareWithNative(page, state, await replayOfSaved(page), problems);
     }),
   }));
 }
@@ -227,7 +237,7 @@ async function pageGroup(browser) {
         return runPage(browser, { name: 'Save PNG', query: addressOf(words) }, async (page, state, problems) => {
           const reference = native(words);
           await compareWithNative(page, state, reference, problems);
-          const saved = await savedFile(page, '#save-png', 'vorlix-10-20-80.png');
+          const saved = await savedFile(page, '#save-png', /^vorlix-10-20-80\.png$/);
           const png = readIndexedPng(saved, 'the saved PNG');
           const difference = firstDifference(png, reference.screen);
           if (difference) problems.push(`the saved PNG differs from the native screenshot: ${difference}`);
@@ -263,8 +273,7 @@ async function pageGroup(browser) {
       async (page, state, problems) => {
         problems.push(...cursorFaults);
         cursorFaults.length = 0;
-        const replay = replayOf(state.record);
-        await compareWithNative(page, state, native(replay.words, replay.input), problems);
+        await compareWithNative(page, state, await replayOfSaved(page), problems);
       }),
     },
   ];
@@ -292,15 +301,15 @@ async function cursorCheck(page, row, column) {
   if (r.under) cursorFaults.push('the cursor stands over drawn pixels of the canvas');
 }
 
-// Clicks a button and reads the file it downloads.
+// Clicks a button and reads the file it downloads (its name as given).
 async function savedFile(page, button, name) {
   await page.click(button);
-  const path = join(downloads, name);
-  for (let i = 0; i < 200; ++i) {
-    if (readdirSync(downloads).includes(name)) return readFileSync(path);
+  for (let i = 0; i < 400; ++i) {
+    const file = readdirSync(page.downloads).find((f) => name.test(f));
+    if (file) return readFileSync(join(page.downloads, file));
     await sleep(25);
   }
-  throw new Error(`${button} saved no ${name}`);
+  throw new Error(`${button} saved no file named ${name}`);
 }
 
 // A paced run keeps its pace behind another tab, with chromium's throttling of
@@ -310,13 +319,17 @@ async function hiddenGroup(browser) {
     name: 'a paced run in a hidden tab',
     run: async () => {
       const cycles = 60;
-      const page = await browser.newPage();
+      const downloads = join(work, 'downloads-hidden');
+      mkdirSync(downloads);
+      const context = await browser.createBrowserContext({ downloadBehavior: { policy: 'allow', downloadPath: downloads } });
+      const page = await context.newPage();
+      page.downloads = downloads;
       const problems = [];
       try {
         await page.setViewport({ width: 1000, height: 800 });
         await page.goto(`${base}?args=8+${cycles}+60&speed=60`);
         await pageReaches(page, () => window.vorlixState.state === 'running');
-        const front = await browser.newPage();
+        const front = await context.newPage();  // a tab in the same window, in front
         await front.bringToFront();
         await pageReaches(page, () => window.vorlixState.waiting === 'cycling', undefined, 10000);
         const r = await page.evaluate(() => ({ hidden: document.hidden, ms: window.vorlixState.times.cycling - window.vorlixState.startMs }));
@@ -328,11 +341,11 @@ async function hiddenGroup(browser) {
         await page.keyboard.press('Space');
         await ended(page);
         const state = await stateOf(page);
-        await compareWithNative(page, state, native(replayOf(state.record).words), problems);
+        await compareWithNative(page, state, await replayOfSaved(page), problems);
         await screenshot(page, 'hidden tab');
         return problems;
       } finally {
-        await page.close();
+        await context.close();
       }
     },
   }];
@@ -343,12 +356,10 @@ for (const g of groups) if (!GROUPS[g]) throw new Error(`no group ${g}`);
 
 const server = await serve(options.site);
 const base = `http://127.0.0.1:${server.address().port}/`;
-const downloads = join(work, 'downloads');
-mkdirSync(downloads);
 let failed = 0, passed = 0;
 try {
   for (const g of groups) {
-    const browser = await launch({ throttled: g === 'hidden', downloads });
+    const browser = await launch({ throttled: g === 'hidden' });
     try {
       const cases = await GROUPS[g](browser);
       // A few at a time: most of a case is waiting for the pace.

@@ -15,6 +15,7 @@
   const messages = document.getElementById('messages');
   const fullscreenButton = document.getElementById('fullscreen');
   const pngButton = document.getElementById('save-png');
+  const sessionButton = document.getElementById('save-session');
 
   const WIDTH = 640;
   let lines = 0;      // the mode's lines (480 or 350); 0 before one is set
@@ -38,7 +39,8 @@
     firstFrameMs: null, // ... when the first picture was drawn
     times: {}, // ... when each kind of wait was first reached
     output: '', // what the program wrote on standard output and error
-    record: { words: [], lines: [], presses: [] }, // what a native replay needs
+    words: [], // the command line, from the address
+    session: null, // the session file's text, once the program has ended
   };
   window.vorlixState = state;
 
@@ -166,12 +168,17 @@
   }
   // The file names say the run: vorlix-8-100-100.png, or vorlix.png for the dialogue.
   function fileName(extension) {
-    const words = state.record.words.filter((w) => !w.startsWith('--'));
+    const words = state.words.filter((w) => !w.startsWith('--'));
     return `vorlix${words.length >= 3 ? '-' + words.slice(0, 3).join('-').replace(/[^0-9A-Za-z+-]/g, '_') : ''}.${extension}`;
   }
   pngButton.addEventListener('click', async () => {
     pngButton.blur();
     if (lines > 0) download(await screenPng(), fileName('png'));
+  });
+  // The session file the desktop program replays (vorlix --replay=FILE).
+  sessionButton.addEventListener('click', () => {
+    sessionButton.blur();
+    if (state.session !== null) download(new Blob([state.session], { type: 'text/plain' }), fileName('session'));
   });
 
   // Keys. While the program runs every key it knows is its own (F5 does not
@@ -280,11 +287,9 @@
     takeKey() {
       return keys.length ? keys.shift() : null;
     },
-    notePress(look, code) {
-      state.record.presses.push([look, code]);
-    },
-    noteLine(text) {
-      state.record.lines.push(text);
+    session(text) {
+      state.session = text;
+      sessionButton.disabled = false;
     },
     wait(ms, wakeOnKey) {
       return new Promise((resolve) => {
@@ -323,7 +328,7 @@
     if (name === 'args') words.push(...value.split(/\s+/).filter((w) => w !== ''));
     else words.push(value === '' ? `--${name}` : `--${name}=${value}`);
   }
-  state.record.words = words;
+  state.words = words;
 
   function output(text) {
     state.output += text + '\n';
