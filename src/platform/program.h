@@ -18,6 +18,9 @@ struct ProgramParts {
     // The window plays --keys scripts as the headless display does (the web
     // page: a link can show a run with its presses).
     bool window_plays_keys = false;
+    // False for a program with no file system (the web page): a file to
+    // write or to replay is a usage error.
+    bool has_files = true;
     std::FILE* input = stdin;  // the headless display's console input
 };
 

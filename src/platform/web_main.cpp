@@ -10,7 +10,8 @@ constexpr OutputWriter WRITERS[] = {web_session_writer};
 }  // namespace
 
 int main(int argc, char** argv) {
-    const ProgramParts parts{.make_window = make_web_display, .writers = WRITERS, .window_plays_keys = true};
+    const ProgramParts parts{
+        .make_window = make_web_display, .writers = WRITERS, .window_plays_keys = true, .has_files = false};
     const int status = vorlix_main(argc, argv, parts);
     web_page_program_ended(status);
     return status;

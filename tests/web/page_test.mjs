@@ -99,10 +99,11 @@ const padDigit = (digit) => async (page) => {
   await client.send('Input.dispatchKeyEvent', { type: 'keyUp', ...event });
   await client.detach();
 };
+const fullScreen = (full) => (page) => page.waitForFunction((f) => (document.fullscreenElement !== null) === f, { timeout: 5000 }, full);
 // Alt+Enter: the page's full screen on or off; the program never sees it.
 const altEnter = (full) => async (page) => {
   await chord('Alt', 'Enter')(page);
-  await page.waitForFunction((f) => (document.fullscreenElement !== null) === f, { timeout: 5000 }, full);
+  await fullScreen(full)(page);
 };
 
 const ended = (page) => pageReaches(page, () => window.vorlixState.state !== 'running' && window.vorlixState.state !== 'loading');
@@ -229,6 +230,10 @@ async function pageGroup(browser) {
     errorCase('an unknown option shows the usage error', '?args=8+10+10&colour=red', 2, /unknown option '--colour'[\s\S]*--help/),
     errorCase('a bad key script shows the usage error', '?args=8+10+10&keys=1:Nokey', 2, /--keys/),
     errorCase('help shows the usage', '?help', 0, /Usage: vorlix[\s\S]*--speed/),
+    errorCase('a file to write is a usage error: the page has none', '?args=8+10+10&record=run.session', 2,
+      /cannot write --record=run.session: this program has no files/),
+    errorCase('a session to replay is a usage error: the page reads no files', '?replay=run.session', 2,
+      /cannot read --replay=run.session: this program has no files/),
     errorCase('no display mode says so', '?args=8+10+10&adapter=none', 1, /Program requires EGA or VGA 16 color display/),
     {
       name: 'Save PNG gives the native screenshot',
@@ -263,6 +268,22 @@ async function pageGroup(browser) {
         const fits = (k) => k * lines <= r.stageH * r.dpr && Math.round((k * lines * 4) / 3) <= r.stageW * r.dpr;
         if (!fits(m) || fits(m + 1)) problems.push(`${m} times the lines is not the largest multiple that fits ${r.stageW}x${r.stageH}`);
         if (r.rendering !== 'pixelated') problems.push(`the canvas is scaled with ${r.rendering}`);
+      }),
+    },
+    {
+      name: '--scale=1 keeps the picture at one times the screen',
+      run: () => runPage(browser, { name: 'scale 1', query: '?args=8+3+60&scale=1&keys=1:Esc' }, async (page, state, problems) => {
+        const r = await page.evaluate(() => document.getElementById('picture').getBoundingClientRect().toJSON());
+        if (r.width !== 640 || r.height !== 480) problems.push(`the picture is ${r.width}x${r.height}, not 640x480`);
+      }),
+    },
+    {
+      name: '--fullscreen at the first click, the Full screen button',
+      run: () => runPage(browser, { name: 'full screen', query: '?args=8+900+100&fullscreen',
+        steps: [framesShown(3), (page) => page.click('#stage'), fullScreen(true), altEnter(false), (page) => page.click('#fullscreen'),
+          fullScreen(true), altEnter(false), press('Escape')] },
+      (page, state, problems) => {
+        if (state.status !== 0) problems.push(`exit status ${state.status}`);
       }),
     },
     {
