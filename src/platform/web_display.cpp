@@ -5,10 +5,10 @@
 // a wait calls host_wait, which ASYNCIFY turns into a return to the
 // browser's event loop, and back into the loop where it stood.
 //
-// The browser takes key events only while the program yields, so a press
-// enters the queue at the next look after a wait (or in the blocking read
-// that waited for it), always at a look: a key script places its presses the
-// same way, and a session replays them exactly.
+// The browser hands over key events only while the program yields, so a
+// press enters the queue at the service look after the wait it came in (or
+// in the blocking read that waited for it): at a look, as a key script's
+// presses do, so that a session replays it exactly.
 #include "platform/web_display.h"
 
 #include <emscripten.h>
