@@ -162,7 +162,7 @@ const SCRIPTED = [
 // Runs driven by real key presses: the native program is given what the page took.
 const KEYED = [
   { name: 'a paced run, a key at the finish', query: '?args=8+20+100', steps: [until('cycling'), press('Space')] },
-  { name: 'help and matrix during the run, Alt+Enter twice', query: '?args=8+150+100&speed=120',
+  { name: 'help and matrix during the run, Alt+Enter twice', query: '?args=8+300+100&speed=120',
     steps: [framesShown(5), press('F1'), altEnter(true), framesShown(20), press('F3'), altEnter(false), framesShown(40), press('F2'),
       until('cycling'), press('KeyX')] },
   { name: 'frozen (F5 does not reload), presses swallowed, F6', query: '?args=8+200+100&speed=100',
@@ -176,13 +176,13 @@ const KEYED = [
   // With Num Lock on the pad types digits; off (as puppeteer's keyboard has
   // it) its keys are the arrows and Home to Del, and its 5 is no press.
   { name: 'the dialogue on the number pad, Num Lock on, then off', query: '',
-    steps: [until('line'), padDigit(1), padDigit(2), press('NumpadEnter'), until('line'), padDigit(4), padDigit(0),
-      press('NumpadEnter'), until('line'), padDigit(9), padDigit(0), press('NumpadEnter'), framesShown(20), press('Numpad8'),
+    steps: [until('line'), padDigit(1), padDigit(2), press('NumpadEnter'), until('line'), padDigit(1), padDigit(0),
+      padDigit(0), press('NumpadEnter'), until('line'), padDigit(9), padDigit(0), press('NumpadEnter'), framesShown(20), press('Numpad8'),
       until('cycling'), press('Numpad5'), stillWaiting('cycling'), press('Numpad1')],
     check: async (page) => {
       const session = (await stateOf(page)).session ?? '';
       const lines = [...session.matchAll(/^line (.*)$/gm)].map((m) => m[1]).join('|');
-      if (lines !== '12\\n|40\\n|90\\n') return `the pad typed ${lines}`;
+      if (lines !== '12\\n|100\\n|90\\n') return `the pad typed ${lines}`;
       const keys = [...session.matchAll(/^key (.*)$/gm)].map((m) => m[1]).join();
       return /:Up,\d+:End$/.test(keys) ? null : `the pad's presses were ${keys}, not Up and End`;
     } },

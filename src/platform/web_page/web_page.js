@@ -62,7 +62,7 @@
     if (fullscreenAtFirstGesture) statusText.textContent += ' Full screen at the first key or click.';
   }
 
-  // Section 2's sharp scaling: the height is the largest whole multiple of
+  // The window's sharp scaling: the height is the largest whole multiple of
   // the lines that fits (in device pixels), the width 4:3 of it; the browser
   // scales without smoothing. A 350-line mode is stretched to 4:3.
   function fit() {
@@ -181,18 +181,18 @@
     if (state.session !== null) download(new Blob([state.session], { type: 'text/plain' }), fileName('session'));
   });
 
-  // Keys. While the program runs every key it knows is its own (F5 does not
-  // reload, Tab moves no focus); Alt+Enter is the page's full screen.
+  // Keys. While the program runs every key is its own (F5 does not reload,
+  // Tab moves no focus), F11 the browser's too; Alt+Enter is the page's full screen.
   let keyWaker = null;
   document.addEventListener('keydown', (e) => {
-    if (fullscreenAtFirstGesture && !e.repeat) toggleFullscreen();
     if (e.altKey && (e.code === 'Enter' || e.code === 'NumpadEnter')) {
       e.preventDefault();
       if (!e.repeat) toggleFullscreen();
       return;
     }
+    if (fullscreenAtFirstGesture && !e.repeat) toggleFullscreen();
     if (!running || e.metaKey || e.isComposing) return;
-    if (e.code !== 'F11') e.preventDefault(); // the browser's own full screen stays
+    if (e.code !== 'F11') e.preventDefault();
     keys.push({ code: e.code, key: e.key, shift: e.shiftKey, ctrl: e.ctrlKey, alt: e.altKey });
     if (keyWaker) keyWaker();
   });
