@@ -14,6 +14,7 @@ packages=(
   libbenchmark-dev                               # benchmarks
   clang libclang-rt-14-dev                       # libFuzzer targets and sanitizer runtime
   xvfb xdotool imagemagick x11-utils             # window tests: X server, key presses, captures
+  openbox x11-xkb-utils libxfixes-dev            # window tests: a window manager, keyboard layouts, the pointer
   dpkg-dev file lintian                          # the Debian package: CPack's shlibdeps, its checker
   mandoc man-db desktop-file-utils appstream     # validating the man page, desktop entry, metainfo
   emscripten libstb-dev                          # the web page; PNG files for its unit tests under node

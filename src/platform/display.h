@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/scaling.h"
+
 using Clock = std::chrono::steady_clock;
 
 enum class Adapter { vga, ega, none };
@@ -17,7 +19,8 @@ enum class Adapter { vga, ega, none };
 struct PlatformConfig {
     Adapter adapter = Adapter::vga;
     int speed = 0;              // cycles per second; 0 runs unpaced
-    int scale = 0;              // window: 0 picks the largest that fits, at most 3
+    int scale = 0;              // window: 0 picks the largest that fits the desktop
+    Scaling scaling = Scaling::integer;  // a window of any other size
     bool fullscreen = false;
     std::string keys;           // headless key script
     std::string screenshot;     // PNG written at the end of the run; empty for none
@@ -50,6 +53,9 @@ public:
     // typed into the line editor; its length, 0 at the end of input.
     virtual int read_console_line(char* buffer, int capacity) = 0;
     // The time the pace keeps; sleeps until a time of it, keeping the display alive.
+    // Whether a person watches the run here: the colour-cycling pause lasts
+    // 0.1 s where one does, and takes no time where nothing is shown.
+    virtual bool shows_the_run() const { return true; }
     virtual Clock::time_point now() { return Clock::now(); }
     virtual void sleep_until(Clock::time_point when) = 0;
 };

@@ -39,6 +39,8 @@ public:
         return line_editor_length();
     }
 
+    bool shows_the_run() const override { return false; }
+
     void sleep_until(Clock::time_point when) override { std::this_thread::sleep_until(when); }
 
 private:

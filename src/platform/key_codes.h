@@ -47,6 +47,11 @@ KeyCode pc_key_word(std::uint8_t scan, KeyModifier modifier);
 // The key word of a printable ASCII character typed on a US keyboard; 0 if none.
 KeyCode key_for_char(char c);
 
+// The code page 437 character of a Unicode code point, as the PC's keyboard
+// drivers typed it: printable ASCII as it is, the upper half through the
+// code page; 0 when the code page has none.
+std::uint8_t cp437_of(std::uint32_t code_point);
+
 // A key by name: Esc, F1..F12, Enter, Space, Tab, Backspace, Up, Down, Left, Right,
 // Home, End, PgUp, PgDn, Ins, Del (any case), a single printable character, or a
 // hex code 0x1..0xFFFF. Returns 0 when the name means nothing.

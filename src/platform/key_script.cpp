@@ -25,14 +25,15 @@ void press_due(void* /*context*/) {
 
 bool parse_key_script(std::string_view text, std::vector<ScriptedPress>& presses, std::string& error) {
     presses.clear();
-    std::size_t start = 0;
-    while (start < text.size()) {
+    // Items between commas; an empty one (two commas, or one at an end) is an item too.
+    for (std::size_t start = 0; !text.empty() && start <= text.size();) {
         std::size_t end = text.find(',', start);
         if (end == std::string_view::npos) end = text.size();
         const std::string_view item = text.substr(start, end - start);
+        start = end + 1;
         const std::size_t colon = item.find(':');
         if (colon == std::string_view::npos) {
-            error = "'" + std::string(item) + "' is not LOOK:KEY";
+            error = item.empty() ? "an empty item is not LOOK:KEY" : "'" + std::string(item) + "' is not LOOK:KEY";
             return false;
         }
         const std::string_view look_text = item.substr(0, colon);
@@ -49,11 +50,6 @@ bool parse_key_script(std::string_view text, std::vector<ScriptedPress>& presses
             return false;
         }
         presses.push_back({look, code});
-        start = end + 1;
-        if (end == text.size() - 1) {
-            error = "the script ends with a comma";
-            return false;
-        }
     }
     std::stable_sort(presses.begin(), presses.end(), [](const ScriptedPress& a, const ScriptedPress& b) { return a.look < b.look; });
     return true;

@@ -6,32 +6,51 @@
 const char* const USAGE =
     "Usage: vorlix [OPTION]... [STATES CYCLES SIZE]\n"
     "Runs a cyclic cellular automaton from a fixed random start until spirals form.\n"
-    "Without all three numbers it asks for them.\n"
+    "Without all three numbers it asks for them. A word that begins with -- is an\n"
+    "option wherever it stands; every word after -- is a number word.\n"
     "\n"
-    "  --video=window|headless  a real window, or an in-memory screen (default window)\n"
+    "  --video=window|headless  a real window (default), or an in-memory screen\n"
     "  --adapter=vga|ega|none   modes the display offers: vga 640x480 and 640x350,\n"
     "                           ega 640x350 only, none neither (default vga)\n"
     "  --speed=N|max            cycles per second, 1 to 10000, or unpaced\n"
     "                           (default 60 in a window, max headless)\n"
     "  --scale=N                window size as a multiple of the screen, 1 to 16\n"
-    "                           (default: the largest that fits, at most 3)\n"
-    "  --fullscreen             start full screen; Alt+Enter toggles it\n"
+    "                           (default, and at most: the largest that fits)\n"
+    "  --scaling=integer|fit    a window of any other size shows the picture at the\n"
+    "                           largest whole multiple (default) or fills its height\n"
+    "  --fullscreen             start full screen\n"
     "  --keys=SCRIPT            headless: key presses, LOOK:KEY[,LOOK:KEY]...\n"
     "  --screenshot=FILE        write the screen as a PNG at the end of the program\n"
-    "  --record=FILE            write the session (mode, parameters, key presses) to FILE\n"
-    "  --replay=FILE            run a recorded session again (the viewer's keys do nothing)\n"
-    "  --gif=FILE               write the run as an animated GIF on the run's own clock\n"
+    "  --record=FILE            write the session (mode, parameters, key presses)\n"
+    "  --replay=FILE            run a recorded session again (the viewer's keys do\n"
+    "                           nothing)\n"
+    "  --gif=FILE               write the run as an animated GIF, on the run's clock\n"
     "  --gif-fps=N              its frames per second, 1 to 50 (default 25)\n"
     "  --gif-area=screen|grid   the whole screen (default) or the grid's square\n"
     "  --help                   show this help and exit\n"
     "  --version                show the version and exit\n"
     "\n"
-    "Keys: F1/F2 help on/off, F3/F4 matrix on/stop, F5/F6 freeze/restart,\n"
-    "F10 or Esc quit; at the end any key exits.\n"
+    "Keys: F1/F2 help on/off, F3/F4 matrix on/stop, F5/F6 freeze/restart (while\n"
+    "frozen only F6 counts), F10 or Esc quit; at the end any key exits. Alt+Enter\n"
+    "toggles full screen. Ctrl+C or Ctrl+Break, or closing the window, ends the\n"
+    "program at once. At the prompts: Enter hands the answer over, Backspace\n"
+    "corrects, Ctrl+D or Ctrl+Z at the start of a line ends the input.\n"
     "\n"
-    "Exit status: 0 after a run, 1 when no display mode can be set or the display\n"
-    "is lost, 2 for a usage error, 3 when a headless key script or a replayed\n"
-    "session runs out during a freeze, 4 when an output file could not be written.\n";
+    "Key script: each press is made just before look LOOK at the keyboard, counted\n"
+    "from 1 over the run (in a sweep, look k is the k-th cell visited). KEY is Esc,\n"
+    "F1 to F12, Enter, Space, Tab, Backspace, Up, Down, Left, Right, Home, End,\n"
+    "PgUp, PgDn, Ins, Del, a single character (a comma as 0x332C), or a key code\n"
+    "in hex such as 0x3B00.\n"
+    "\n"
+    "Headless, the answers to the prompts come from standard input: a line break\n"
+    "is Enter, a backspace byte corrects, byte 4 or 26 at the start of a line ends\n"
+    "the input.\n"
+    "\n"
+    "Exit status: 0 after a run (also when the window is closed, or on Ctrl+C,\n"
+    "SIGINT or SIGTERM); 1 when no display mode can be set, or when the display\n"
+    "server goes away (the output files are still written); 2 for a usage error;\n"
+    "3 when a headless key script or a replayed session runs out during a freeze;\n"
+    "4 when an output file could not be written.\n";
 
 namespace {
 
@@ -47,11 +66,16 @@ bool parse_int(std::string_view text, int low, int high, int& value) {
 
 bool parse_options(int argc, const char* const* argv, Options& options, std::string& error) {
     bool keys_given = false;
+    bool options_ended = false;
     bool adapter_given = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view word = argv[i];
-        if (!word.starts_with("--")) {
+        if (options_ended || !word.starts_with("--")) {
             options.positional.push_back(argv[i]);
+            continue;
+        }
+        if (word == "--") {
+            options_ended = true;
             continue;
         }
         const std::size_t eq = word.find('=');
@@ -77,7 +101,7 @@ bool parse_options(int argc, const char* const* argv, Options& options, std::str
             if (!needs_no_value()) return false;
             options.platform.fullscreen = true;
         } else if (!has_value && (name == "--video" || name == "--adapter" || name == "--speed" || name == "--scale" ||
-                                  name == "--keys" || name == "--screenshot" || name == "--record" ||
+                                  name == "--scaling" || name == "--keys" || name == "--screenshot" || name == "--record" ||
                                   name == "--replay" || name == "--gif" || name == "--gif-fps" || name == "--gif-area")) {
             error = "option " + std::string(name) + " needs a value (" + std::string(name) + "=...)";
             return false;
@@ -97,6 +121,10 @@ bool parse_options(int argc, const char* const* argv, Options& options, std::str
             else if (!parse_int(value, 1, 10000, options.platform.speed)) return bad_value();
         } else if (name == "--scale") {
             if (!parse_int(value, 1, 16, options.platform.scale)) return bad_value();
+        } else if (name == "--scaling") {
+            if (value == "integer") options.platform.scaling = Scaling::integer;
+            else if (value == "fit") options.platform.scaling = Scaling::fit;
+            else return bad_value();
         } else if (name == "--keys") {
             options.platform.keys = std::string(value);
             keys_given = true;

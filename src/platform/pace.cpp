@@ -71,10 +71,9 @@ void pace_begin_cycle(int cells) {
     look_gate_ask(client, cycle_first_look + check_stride);
 }
 
-bool pace_pause() {
-    if (speed <= 0 || display == nullptr) return false;
+void pace_pause() {
+    if (display == nullptr || !display->shows_the_run()) return;
     display->sleep_until(display->now() + PAUSE);
-    return true;
 }
 
 bool pace_waiting_for_slot() { return waiting_for_slot; }

@@ -10,9 +10,10 @@ void pace_start(int cycles_per_second);
 // of the cycle's slot, then asks the look gate for the sweep's first check.
 void pace_begin_cycle(int cells);
 
-// The pause between two colour-cycling passes: sleeps 0.1 s when paced.
-// False when unpaced; the caller then pauses by counting.
-bool pace_pause();
+// The pause between two colour-cycling passes: sleeps 0.1 s on a display
+// that shows the run, whatever the speed (no display shows colours faster,
+// and counting instead would burn a core and strobe); none on one that does not.
+void pace_pause();
 
 // True while pace_begin_cycle waits for the start of a sweep's slot: the next
 // look comes only after that sweep's status lines.

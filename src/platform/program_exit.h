@@ -17,3 +17,9 @@ struct ProgramExit {
 void note_output_failure();
 bool output_failure_noted();
 void clear_output_failure();
+
+// The display server went away: nothing may unwind through the display
+// library that lost it, so the capture point sees the run end here, the
+// outputs are written from the screen in memory, and the process ends with
+// status 1 (4 when an output could not be written).
+[[noreturn]] void end_program_display_lost(const char* display_name);

@@ -34,6 +34,7 @@ public:
 
     bool open_mode(int height) override { return shown_->open_mode(height); }
     void close_mode() override { shown_->close_mode(); }
+    bool shows_the_run() const override { return shown_->shows_the_run(); }
     Clock::time_point now() override { return shown_->now(); }
     void sleep_until(Clock::time_point when) override { shown_->sleep_until(when); }
 

@@ -9,9 +9,9 @@ void cycle_begins(int cells) {
     capture_fire({CaptureMoment::cycle_begins, look_count});
 }
 
-bool colour_cycling_pause() {
+void colour_cycling_pause() {
     capture_fire({CaptureMoment::colour_pass_done, look_count});
-    return pace_pause();
+    pace_pause();
 }
 
 void before_final_clear() { capture_fire({CaptureMoment::before_final_clear, look_count}); }

@@ -7,9 +7,9 @@
 // of the cycle's time slot when paced.
 void cycle_begins(int cells);
 
-// The pause between two colour-cycling passes: sleeps 0.1 s when paced.
-// False when unpaced; the caller then pauses by counting.
-bool colour_cycling_pause();
+// The pause between two colour-cycling passes: 0.1 s where the run is shown,
+// at every speed; none where nothing is shown.
+void colour_cycling_pause();
 
 // The shut-down is about to clear the screen: the picture the run ends with.
 void before_final_clear();

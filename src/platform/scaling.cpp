@@ -2,10 +2,13 @@
 
 #include <algorithm>
 
-int pick_window_scale(int desktop_width, int desktop_height) {
-    for (int scale = 3; scale > 1; --scale)
-        if (WINDOW_BASE_WIDTH * scale <= desktop_width && WINDOW_BASE_HEIGHT * scale <= desktop_height) return scale;
-    return 1;
+int picture_width(int height) { return static_cast<int>((4LL * height + 1) / 3); }
+
+int whole_factor(int lines, int width, int height) {
+    if (lines <= 0 || width <= 0 || height <= 0) return 0;
+    int k = height / lines;
+    while (k > 0 && picture_width(k * lines) > width) --k;
+    return k;
 }
 
 Rect letterbox(int output_width, int output_height) {
@@ -20,6 +23,27 @@ Rect letterbox(int output_width, int output_height) {
     w = std::max(w, 1);
     h = std::max(h, 1);
     return {(output_width - w) / 2, (output_height - h) / 2, w, h};
+}
+
+Rect picture_area(int output_width, int output_height, int lines, Scaling scaling) {
+    const int k = scaling == Scaling::integer ? whole_factor(lines, output_width, output_height) : 0;
+    if (k == 0) return letterbox(output_width, output_height);
+    const int h = k * lines;
+    const int w = picture_width(h);
+    return {(output_width - w) / 2, (output_height - h) / 2, w, h};
+}
+
+int window_scale(int lines, int usable_width, int usable_height, FrameExtents frame, int asked) {
+    const int fit = std::max(1, whole_factor(lines, usable_width - frame.left - frame.right,
+                                             usable_height - frame.top - frame.bottom));
+    return asked > 0 ? std::min(asked, fit) : fit;
+}
+
+Point window_position(Rect usable, FrameExtents frame, int width, int height) {
+    const int outer_w = width + frame.left + frame.right;
+    const int outer_h = height + frame.top + frame.bottom;
+    return {usable.x + frame.left + std::max(0, (usable.w - outer_w) / 2),
+            usable.y + frame.top + std::max(0, (usable.h - outer_h) / 2)};
 }
 
 // The least u with u * count / length >= index: ceil(index * length / count).

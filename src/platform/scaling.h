@@ -1,5 +1,6 @@
-// Where the screen goes in a window or on a page, and which output pixels
-// each screen pixel covers: pure arithmetic, no display library.
+// Where the screen goes in a window or on a page, how big a window is, and
+// which output pixels each screen pixel covers: pure arithmetic, no display
+// library.
 #pragma once
 
 struct Rect {
@@ -7,15 +8,41 @@ struct Rect {
 };
 
 // The screen is always shown 4:3 (the 350-line mode stretched as a monitor
-// showed it): window size for a whole-number scale.
-constexpr int WINDOW_BASE_WIDTH = 640;
-constexpr int WINDOW_BASE_HEIGHT = 480;
+// showed it). The picture's width for a height, rounded to the nearest pixel.
+int picture_width(int height);
 
-// The largest scale, 1 to 3, whose window fits the desktop; 1 when none does.
-int pick_window_scale(int desktop_width, int desktop_height);
+// How a picture is fitted into an output of any size: the largest whole
+// multiple of the screen's lines (even strokes), or the whole height.
+enum class Scaling { integer, fit };
+
+// The largest whole factor k whose picture (k x lines high, 4:3) fits the
+// output; 0 when not even the 1x picture fits.
+int whole_factor(int lines, int width, int height);
 
 // The largest 4:3 rectangle that fits the output, centred (letterbox or pillarbox).
 Rect letterbox(int output_width, int output_height);
+
+// Where the picture of a screen of `lines` lines goes in an output: centred,
+// at the largest whole factor (integer; an output smaller than the 1x picture
+// gets the largest 4:3 rectangle instead) or filling the height (fit).
+Rect picture_area(int output_width, int output_height, int lines, Scaling scaling);
+
+// What a window manager adds around the window: title bar and borders.
+struct FrameExtents {
+    int top, left, bottom, right;
+};
+
+// The window's scale: the largest whole factor whose window and frame fit
+// the usable area, at least 1; an asked scale (above 0) is lowered to it.
+int window_scale(int lines, int usable_width, int usable_height, FrameExtents frame, int asked);
+
+// Where the inside of a window of the given size goes: its frame centred in
+// the usable area, and never above or left of it, so that the title bar
+// stays on the screen.
+struct Point {
+    int x, y;
+};
+Point window_position(Rect usable, FrameExtents frame, int width, int height);
 
 // Nearest-neighbour scaling of `count` screen pixels onto `length` output
 // pixels: output pixel u shows screen pixel u * count / length. So screen

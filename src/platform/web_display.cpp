@@ -30,8 +30,8 @@
 #include "platform/web_keys.h"
 
 // The page's side: window.vorlixPage (web_page/web_page.js).
-EM_JS(void, host_open, (int height, const std::uint8_t* rgb, int scale, int fullscreen),
-      { vorlixPage.open(height, HEAPU8.slice(rgb, rgb + 48), scale, fullscreen !== 0); });
+EM_JS(void, host_open, (int height, const std::uint8_t* rgb, int scale, int fit, int fullscreen),
+      { vorlixPage.open(height, HEAPU8.slice(rgb, rgb + 48), scale, fit !== 0, fullscreen !== 0); });
 EM_JS(void, host_present, (const std::uint8_t* pixels, int height, int x0, int y0, int x1, int y1),
       { vorlixPage.present(HEAPU8.subarray(pixels, pixels + 640 * height), height, x0, y0, x1, y1); });
 // The oldest key press the page holds: its code and key into the buffers;
@@ -88,7 +88,7 @@ public:
     }
 
     bool open_mode(int height) override {
-        host_open(height, &PALETTE[0].r, config_.scale, config_.fullscreen ? 1 : 0);
+        host_open(height, &PALETTE[0].r, config_.scale, config_.scaling == Scaling::fit ? 1 : 0, config_.fullscreen ? 1 : 0);
         force_present_ = true;
         return true;
     }

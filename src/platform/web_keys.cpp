@@ -61,21 +61,23 @@ constexpr std::pair<std::string_view, std::uint8_t> SCAN_TABLE[] = {
     {"Insert", 0x52},       {"Delete", 0x53},
 };
 
-// The one printable ASCII character the layout typed, or 0 (a named key, or
-// a character beyond ASCII).
-char typed_character(std::string_view key) {
-    if (key.size() != 1) return 0;
-    const auto c = static_cast<unsigned char>(key[0]);
-    return c >= 0x20 && c <= 0x7E ? static_cast<char>(c) : 0;
+// The one character KeyboardEvent.key holds, as a code point; 0 when it
+// holds a key's name ("F5", "Home", "Dead") or nothing.
+std::uint32_t one_character(std::string_view key) {
+    if (key.empty()) return 0;
+    const auto lead = static_cast<unsigned char>(key[0]);
+    const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+    if (length == 0 || key.size() != length) return 0;
+    std::uint32_t c = length == 1 ? lead : lead & (0x7Fu >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+        const auto next = static_cast<unsigned char>(key[i]);
+        if ((next & 0xC0) != 0x80) return 0;
+        c = (c << 6) | (next & 0x3Fu);
+    }
+    return c;
 }
 
-// A character beyond ASCII, as the browser gives it (one UTF-8 sequence).
-bool one_wider_character(std::string_view key) {
-    if (key.empty() || static_cast<unsigned char>(key[0]) < 0xC0) return false;
-    std::size_t length = 1;
-    while (length < key.size() && (static_cast<unsigned char>(key[length]) & 0xC0) == 0x80) ++length;
-    return length == key.size();
-}
+KeyCode word(std::uint8_t scan, std::uint8_t character) { return static_cast<KeyCode>(scan << 8 | character); }
 
 }  // namespace
 
@@ -85,33 +87,40 @@ std::uint8_t web_scan_code(std::string_view code) {
     return 0;
 }
 
+// The same words as the window's for the same presses: the scan code half
+// is the key's place, the character half what the layout typed (as code page
+// 437), Ctrl and Alt words as the PC gave them.
 KeyCode web_key_word(const BrowserKey& key) {
     const std::uint8_t scan = web_scan_code(key.code);
-    if (scan == 0 || key.key == "Dead") return 0;  // a dead key types with the next one
-    // Ctrl and Alt words follow the key's place, as the PC's did; both at once
-    // is AltGr on some systems, which types the layout's character.
-    const bool plain = key.ctrl == key.alt;
-    if (plain) {
-        // The layout's character with the PC key's place: the pad types digits
-        // with Num Lock on, and names its arrows (no character) with it off.
-        if (const char c = typed_character(key.key); c != 0)
-            return static_cast<KeyCode>((scan << 8) | static_cast<unsigned char>(c));
-        // A letter of another alphabet or with an accent: a press that types
-        // nothing the program shows.
-        if (one_wider_character(key.key)) return static_cast<KeyCode>(scan << 8);
+    const std::uint32_t typed = one_character(key.key);
+    if (scan == 0) return typed != 0 && !key.ctrl && !key.alt ? cp437_of(typed) : 0;  // a key the PC had not: its character alone
+    // Ctrl with Alt is AltGr on some systems: it types the layout's character.
+    const bool alt_gr = key.ctrl && key.alt;
+    if (key.alt && !alt_gr) {
+        // Alt with the pad's digits is the PC's character entry: no key word of its own.
+        if (key.code.starts_with("Numpad") && key.code != "NumpadEnter") return 0;
+        const KeyCode alt = pc_key_word(scan, MOD_ALT);
+        return alt != 0 ? alt : word(scan, 0);
     }
-    // Ctrl with a letter of the layout types its control character (Ctrl+Z
-    // ends the console input wherever the layout has the Z).
-    if (key.ctrl && !key.alt) {
-        const char c = typed_character(key.key);
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))
-            return static_cast<KeyCode>((scan << 8) | (static_cast<unsigned char>(c) & 0x1F));
+    if (key.ctrl && !alt_gr) {
+        // The layout's letter: Ctrl+Z is where the layout has its Z.
+        if ((typed >= 'a' && typed <= 'z') || (typed >= 'A' && typed <= 'Z')) return word(scan, static_cast<std::uint8_t>(typed & 0x1F));
+        if (typed == '[') return word(scan, 0x1B);
+        if (typed == '\\') return word(scan, 0x1C);
+        if (typed == ']') return word(scan, 0x1D);
+        return pc_key_word(scan, MOD_CTRL);  // by place: the function and cursor keys, Enter, a letter of another script
     }
-    KeyModifier modifier = MOD_NONE;
-    if (key.alt && !plain) modifier = MOD_ALT;
-    else if (key.ctrl && !plain) modifier = MOD_CTRL;
-    else if (key.shift) modifier = MOD_SHIFT;
-    return pc_key_word(scan, modifier);
+    // What the layout typed, at the key's place; a character code page 437
+    // lacks is no press. On the pad: digits with Num Lock on.
+    if (typed != 0) {
+        const std::uint8_t c = cp437_of(typed);
+        return c == 0 ? 0 : word(scan, c);
+    }
+    // The keys without a character: on the pad that is Num Lock off, its
+    // cursor keys; its centre then does nothing, as on the PC.
+    const KeyCode fixed = pc_key_word(scan, key.shift ? MOD_SHIFT : MOD_NONE);
+    // A character key that typed nothing (a dead key, say) is no press.
+    return (fixed & 0xFF) == 0 || scan == SCAN_ESC || scan == SCAN_BACKSPACE || scan == SCAN_TAB || scan == SCAN_ENTER ? fixed : 0;
 }
 
 bool web_key_ends_program(const BrowserKey& key) {

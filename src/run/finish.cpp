@@ -7,9 +7,6 @@
 
 namespace {
 
-// Volatile so that the count is really made, as the pause of the original was.
-volatile std::int32_t pause_counter = 0;
-
 void colour_cycling_pass() {
     for (std::int16_t y = 0; y < grid_size; ++y) {
         for (std::int16_t x = 0; x < grid_size; ++x) {
@@ -31,10 +28,7 @@ void finish_run() {
     for (;;) {
         if (key_waiting() != 0) shut_down();
         colour_cycling_pass();
-        if (!colour_cycling_pause()) {
-            pause_counter = 0;
-            while (pause_counter != PAUSE_COUNT) pause_counter = pause_counter + 1;
-        }
+        colour_cycling_pause();
     }
 }
 

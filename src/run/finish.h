@@ -1,10 +1,6 @@
 // The end of the run.
 #pragma once
 
-#include <cstdint>
-
-constexpr std::int32_t PAUSE_COUNT = 1000000;
-
 // The finishing line, then the colours cycle until a key press; ends in shut_down.
 [[noreturn]] void finish_run();
 

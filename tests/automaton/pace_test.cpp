@@ -31,8 +31,8 @@ const PaceCase PACE_CASES[] = {
     {"plain_run", 200, {"8", "30", "60"}, 28 / 200.0},
     // Help, a freeze and a quit at exact looks land on the same cells.
     {"keys_mid_sweep", 40, {"--keys=500:F1,4000:F5,4000:F6,6000:F2,9000:Esc", "8", "10", "60"}, 2 / 40.0},
-    // Three passes and their pauses of 0.1 s.
-    {"colour_cycling", 100, {"--keys=" + look(2 * 1600 + 5, "a"), "14", "3", "40"}, 1 / 100.0 + 3 * 0.1},
+    // Three passes; their pauses take no time where nothing is shown.
+    {"colour_cycling", 100, {"--keys=" + look(2 * 1600 + 5, "a"), "14", "3", "40"}, 1 / 100.0},
     {"empty_grid_still_paced_per_cycle", 100, {"8", "6", "0"}, 4 / 100.0},
 };
 
@@ -75,7 +75,9 @@ public:
     };
     std::vector<Sleep> sleeps;
     Clock::time_point time{};
+    bool shown = true;
 
+    bool shows_the_run() const override { return shown; }
     bool open_mode(int /*height*/) override { return true; }
     void close_mode() override {}
     void wait_for_key(bool /*taking_code*/) override {}
@@ -152,6 +154,34 @@ TEST_F(PaceSchedule, AfterFallingBehindTheNextSlotStartsNow) {
     clock_.sleeps.clear();
     cycle();
     EXPECT_EQ(clock_.sleeps, sweep_sleeps(CELLS, 350ms)) << "no catching up: the slot starts when the cycle does";
+}
+
+}  // namespace
+
+namespace {
+
+// The colour-cycling pause is 0.1 s on a display that shows the run, at every
+// speed (unpaced too: no display shows colours faster), and none on one that
+// shows nothing.
+TEST(ColourCyclingPause, LastsATenthOfASecondWhereShownAtEverySpeedAndNoTimeElsewhere) {
+    for (const int speed : {0, 1, 60, 10000}) {
+        for (const bool shown : {true, false}) {
+            SCOPED_TRACE("speed " + std::to_string(speed) + (shown ? ", shown" : ", not shown"));
+            FakeClock clock;
+            clock.shown = shown;
+            PlatformConfig config;
+            config.speed = speed;
+            start_run(config, &clock);
+            clock.time += 5s;
+            colour_cycling_pause();
+            colour_cycling_pause();
+            stop_run();
+            if (shown)
+                EXPECT_EQ(clock.sleeps, (std::vector<FakeClock::Sleep>{{0, 5s + 100ms}, {0, 5s + 200ms}}));
+            else
+                EXPECT_TRUE(clock.sleeps.empty());
+        }
+    }
 }
 
 }  // namespace

@@ -26,8 +26,16 @@ TEST(Options, HelpAndVersionPrintAndExitZero) {
     const ProcessResult help = run_vorlix({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("Usage: vorlix [OPTION]... [STATES CYCLES SIZE]\n", 0), 0u) << help.out;
-    for (const char* option : {"--video=", "--adapter=", "--speed=", "--scale=", "--fullscreen", "--keys=", "--screenshot="})
-        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    // Every option, the keys, the key script's names, where headless answers
+    // come from, and every exit status.
+    for (const char* part :
+         {"--video=", "--adapter=", "--speed=", "--scale=", "--scaling=integer|fit", "--fullscreen", "--keys=",
+          "--screenshot=", "--help", "--version", " -- ", "F1/F2", "F5/F6", "Esc", "Alt+Enter", "Ctrl+C", "Ctrl+Break",
+          "Backspace", "Ctrl+D", "F1 to F12", "PgUp", "PgDn", "Ins", "Del", "0x332C", "0x3B00", "standard input",
+          "Exit status: 0", "1 when", "2 for", "3 when", "4 when"})
+        EXPECT_NE(help.out.find(part), std::string::npos) << part;
+    for (std::size_t start = 0, end; (end = help.out.find('\n', start)) != std::string::npos; start = end + 1)
+        EXPECT_LE(end - start, 79u) << "a line wider than a terminal: " << help.out.substr(start, end - start);
     EXPECT_EQ(help.err, "");
 
     const ProcessResult version = run_vorlix({"--version"});
@@ -58,6 +66,9 @@ TEST(Options, UsageErrorsNameTheWordAndExitTwoBeforeAnyDisplay) {
         {{"--video=headless", "--speed"}, "--speed"},
         {{"--video=headless", "--scale=0"}, "--scale"},
         {{"--video=headless", "--scale=x2"}, "--scale"},
+        {{"--video=headless", "--scale=17"}, "--scale"},
+        {{"--video=headless", "--scaling=whole"}, "--scaling"},
+        {{"--video=headless", "--scaling"}, "--scaling"},
         {{"--video=foo"}, "--video"},
         {{"--video=headless", "--adapter=cga"}, "--adapter"},
         {{"--video=headless", "--help=yes"}, "--help"},
@@ -126,6 +137,30 @@ TEST(PositionalWords, ANegativeNumberIsAWordNotAnOption) {
     EXPECT_EQ(row_text(run.screen, 1), title(8, 1, -5));
     const HeadlessRun states = run_headless({"-5", "1", "10"});
     EXPECT_EQ(row_text(states.screen, 1), title(-5, 1, 10));
+}
+
+// After -- every word is a positional word, one that begins with -- too.
+TEST(PositionalWords, DoubleDashEndsTheOptions) {
+    struct Case {
+        std::vector<std::string> words;
+        std::string title;
+    };
+    const Case cases[] = {
+        {{"--", "8", "1", "10"}, title(8, 1, 10)},
+        {{"8", "--", "1", "10"}, title(8, 1, 10)},
+        {{"--", "--adapter=ega", "1", "10"}, title(0, 1, 10)},  // a word, read as a number: no digits, 0
+        {{"--", "8", "--", "10"}, title(8, 0, 10)},             // a second -- is a word too
+        {{"--"}, title(9, 1, 12)},                              // no words: the dialogue
+    };
+    for (const auto& c : cases) {
+        std::string line;
+        for (const auto& w : c.words) line += w + " ";
+        SCOPED_TRACE(line);
+        const HeadlessRun run = run_headless(c.words, "9\n1\n12\n");
+        EXPECT_EQ(run.status, 0);
+        ASSERT_EQ(run.screen.height, 480) << "--adapter=ega after -- is no option";
+        EXPECT_EQ(row_text(run.screen, 1), c.title);
+    }
 }
 
 TEST(PositionalWords, OnlyTheFirstThreeCountAndOptionsMayStandBetween) {

@@ -270,7 +270,8 @@ TEST(KeyCodes, NamesCharactersAndScanCodesGiveBiosKeyWords) {
         {SCAN_F10, MOD_CTRL, 0x6700},  {SCAN_F12, MOD_ALT, 0x8C00},   {SCAN_ENTER, MOD_NONE, 0x1C0D},
         {0x1E, MOD_NONE, 0x1E61},      {0x1E, MOD_SHIFT, 0x1E41},     {0x1E, MOD_CTRL, 0x1E01},
         {0x1E, MOD_ALT, 0x1E00},       {SCAN_TAB, MOD_SHIFT, 0x0F00}, {SCAN_SPACE, MOD_NONE, 0x3920},
-        {0x00, MOD_NONE, 0},           {0x59, MOD_NONE, 0},
+        {0x02, MOD_ALT, 0x7800},       {0x0D, MOD_ALT, 0x8300},       {0x10, MOD_ALT, 0x1000},  // Alt+1, Alt+=, Alt+Q
+        {0x56, MOD_SHIFT, 0x563E},     {0x00, MOD_NONE, 0},           {0x59, MOD_NONE, 0},
     };
     for (const auto& w : words)
         EXPECT_EQ(pc_key_word(w.scan, w.modifier), w.code) << "scan " << int(w.scan) << " modifier " << w.modifier;
@@ -326,7 +327,8 @@ TEST(KeyScript, ParsesPressesInTheOrderOfTheirLooks) {
         std::vector<ScriptedPress> presses;
         std::string error;
         EXPECT_FALSE(parse_key_script(bad, presses, error)) << '"' << bad << '"';
-        EXPECT_FALSE(error.empty()) << '"' << bad << '"';
+        // One shape for every fault: what is wrong, and what it is not.
+        EXPECT_NE(error.find(" is not "), std::string::npos) << '"' << bad << "\": " << error;
     }
 }
 

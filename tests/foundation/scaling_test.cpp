@@ -1,4 +1,4 @@
-// The displays' pure parts: where the 4:3 picture goes, the window scale,
+// The displays' pure parts: where the 4:3 picture goes, the window's scale and place,
 // which output pixels each screen pixel covers, and the changed rectangle.
 #include <gtest/gtest.h>
 
@@ -33,15 +33,94 @@ TEST(Letterbox, LargestCentredFourByThreeArea) {
     }
 }
 
-TEST(WindowScale, LargestWholeMultipleThatFitsUpToThree) {
+// In a window of any size the picture is the largest whole multiple of the
+// screen's lines that fits, 4:3, centred: every line and column the same
+// number of pixels. --scaling=fit fills the height; and an output smaller
+// than the 1x picture shows the largest 4:3 area whatever the scaling.
+TEST(PictureArea, LargestWholeMultipleOfTheLinesOrTheWholeHeight) {
     struct Case {
-        int width, height, scale;
+        int width, height, lines;
+        Scaling scaling;
+        Rect area;
     };
     const Case cases[] = {
-        {1280, 1024, 2}, {1920, 1080, 2}, {2560, 1440, 3}, {3840, 2160, 3}, {1920, 1440, 3},
-        {1919, 1440, 2}, {1280, 959, 1},  {800, 600, 1},   {320, 200, 1},   {0, 0, 1},
+        {640, 480, 480, Scaling::integer, {0, 0, 640, 480}},
+        {1280, 1024, 480, Scaling::integer, {0, 32, 1280, 960}},
+        {1920, 1080, 480, Scaling::integer, {320, 60, 1280, 960}},  // 2x, not 2.25x with uneven strokes
+        {1920, 1080, 480, Scaling::fit, {240, 0, 1440, 1080}},
+        {2560, 1440, 480, Scaling::integer, {320, 0, 1920, 1440}},
+        {3840, 2160, 480, Scaling::integer, {640, 120, 2560, 1920}},
+        {1000, 700, 480, Scaling::integer, {180, 110, 640, 480}},    // resized by hand
+        {1279, 960, 480, Scaling::integer, {319, 240, 640, 480}},    // a pixel short of 2x: 1x
+        {800, 600, 480, Scaling::integer, {80, 60, 640, 480}},
+        {639, 480, 480, Scaling::integer, {0, 0, 639, 479}},          // smaller than 1x: fitted
+        {320, 240, 480, Scaling::integer, {0, 0, 320, 240}},
+        {467, 350, 350, Scaling::integer, {0, 0, 467, 350}},          // the 350-line mode at 4:3
+        {934, 700, 350, Scaling::integer, {0, 0, 933, 700}},
+        {1280, 960, 350, Scaling::integer, {173, 130, 933, 700}},
+        {1920, 1080, 350, Scaling::integer, {260, 15, 1400, 1050}},
+        {1280, 960, 350, Scaling::fit, {0, 0, 1280, 960}},
+        {0, 600, 480, Scaling::integer, {0, 0, 0, 0}},
     };
-    for (const auto& c : cases) EXPECT_EQ(pick_window_scale(c.width, c.height), c.scale) << c.width << "x" << c.height;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + ", " + std::to_string(c.lines) +
+                     (c.scaling == Scaling::fit ? " lines, fit" : " lines, integer"));
+        const Rect r = picture_area(c.width, c.height, c.lines, c.scaling);
+        EXPECT_EQ(r.x, c.area.x);
+        EXPECT_EQ(r.y, c.area.y);
+        EXPECT_EQ(r.w, c.area.w);
+        EXPECT_EQ(r.h, c.area.h);
+        if (c.scaling == Scaling::integer && r.h >= c.lines) {
+            EXPECT_EQ(r.h % c.lines, 0) << "even strokes";
+        }
+    }
+}
+
+// The window's scale: the largest whole multiple whose window and frame fit
+// the usable area (at least 1); an explicit scale is lowered to it, never raised.
+TEST(WindowScale, LargestWholeMultipleWhoseWindowAndFrameFit) {
+    constexpr FrameExtents NONE{0, 0, 0, 0};
+    constexpr FrameExtents TITLED{20, 1, 5, 1};  // a title bar and thin borders
+    struct Case {
+        int width, height, lines;
+        FrameExtents frame;
+        int asked, scale;
+    };
+    const Case cases[] = {
+        {800, 600, 480, NONE, 0, 1},       {800, 600, 480, TITLED, 0, 1},     {1280, 1024, 480, NONE, 0, 2},
+        {1280, 1024, 480, TITLED, 0, 1},   // 2x with its frame is 1282 wide
+        {1920, 1080, 480, TITLED, 0, 2},   {2560, 1440, 480, NONE, 0, 3},     {2560, 1440, 480, TITLED, 0, 2},
+        {3840, 2160, 480, TITLED, 0, 4},   {1920, 1040, 480, TITLED, 0, 2},   {640, 480, 480, TITLED, 0, 1},
+        {320, 200, 480, NONE, 0, 1},       {0, 0, 480, NONE, 0, 1},
+        {1920, 1080, 480, TITLED, 3, 2},   {3840, 2160, 480, NONE, 16, 4},    {3840, 2160, 480, NONE, 1, 1},
+        {1920, 1080, 480, TITLED, 2, 2},   {1920, 1080, 350, TITLED, 0, 3},   {1920, 1080, 350, TITLED, 4, 3},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(window_scale(c.lines, c.width, c.height, c.frame, c.asked), c.scale)
+            << c.width << "x" << c.height << ", " << c.lines << " lines, frame " << c.frame.left + c.frame.right << "x"
+            << c.frame.top + c.frame.bottom << ", asked " << c.asked;
+}
+
+// The frame is centred in the usable area, and never above or left of it.
+TEST(WindowPosition, FrameCentredAndTitleBarOnTheScreen) {
+    struct Case {
+        Rect usable;
+        FrameExtents frame;
+        int width, height;
+        Point at;
+    };
+    const Case cases[] = {
+        {{0, 0, 1920, 1080}, {20, 1, 5, 1}, 1280, 960, {320, 67}},
+        {{0, 0, 1920, 1080}, {0, 0, 0, 0}, 1280, 960, {320, 60}},
+        {{0, 40, 1280, 984}, {20, 1, 5, 1}, 640, 480, {320, 299}},  // a panel along the top
+        {{0, 0, 640, 480}, {20, 1, 5, 1}, 640, 480, {1, 20}},        // larger than the screen with its frame
+        {{100, 0, 500, 400}, {0, 0, 0, 0}, 640, 480, {100, 0}},
+    };
+    for (const auto& c : cases) {
+        const Point p = window_position(c.usable, c.frame, c.width, c.height);
+        EXPECT_EQ(p.x, c.at.x) << c.width << "x" << c.height << " in " << c.usable.w << "x" << c.usable.h;
+        EXPECT_EQ(p.y, c.at.y) << c.width << "x" << c.height << " in " << c.usable.w << "x" << c.usable.h;
+    }
 }
 
 // Every output pixel belongs to the span of the screen pixel nearest-neighbour

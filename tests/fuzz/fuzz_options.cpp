@@ -1,8 +1,8 @@
 // The command line: words (the input split at NUL bytes) through parse_options,
 // then the positional words through read_parameters on the headless display.
 // An accepted line takes only known options with values in range, keeps the
-// other words in order as positional ones, and reads back the same when written
-// out again; a rejected one names an option. Three or more positional words
+// other words (and every word after --) in order as positional ones, and reads
+// back the same when written out again; a rejected one names an option. Three or more positional words
 // give the three parameters as parse_integer reads them, the size at most 200;
 // fewer run the dialogue, which with no console input leaves all three at 0.
 #include <span>
@@ -16,7 +16,7 @@ namespace {
 constexpr std::size_t MAX_WORDS = 64;
 
 constexpr std::string_view OPTION_NAMES[] = {"--help", "--version", "--fullscreen", "--video", "--adapter",
-                                             "--speed", "--scale", "--keys", "--screenshot", "--record",
+                                             "--speed", "--scale", "--scaling", "--keys", "--screenshot", "--record",
                                              "--replay", "--gif", "--gif-fps", "--gif-area"};
 
 bool known_option(std::string_view word) {
@@ -49,6 +49,7 @@ std::vector<std::string> written_out(const Options& o) {
                                                                 : "--adapter=none");
     if (o.speed_given) words.push_back(o.platform.speed == 0 ? "--speed=max" : "--speed=" + std::to_string(o.platform.speed));
     if (o.platform.scale != 0) words.push_back("--scale=" + std::to_string(o.platform.scale));
+    words.emplace_back(o.platform.scaling == Scaling::fit ? "--scaling=fit" : "--scaling=integer");
     if (o.platform.fullscreen) words.emplace_back("--fullscreen");
     if (!o.platform.keys.empty()) words.push_back("--keys=" + o.platform.keys);
     if (!o.platform.screenshot.empty()) words.push_back("--screenshot=" + o.platform.screenshot);
@@ -57,6 +58,7 @@ std::vector<std::string> written_out(const Options& o) {
     if (!o.platform.gif.empty()) words.push_back("--gif=" + o.platform.gif);
     words.push_back("--gif-fps=" + std::to_string(o.platform.gif_fps));
     words.emplace_back(o.platform.gif_grid_area ? "--gif-area=grid" : "--gif-area=screen");
+    words.emplace_back("--");  // a positional word may begin with -- too
     for (const char* p : o.positional) words.emplace_back(p);
     return words;
 }
@@ -67,7 +69,8 @@ bool same_options(const Options& a, const Options& b) {
         if (std::string_view(a.positional[i]) != b.positional[i]) return false;
     return a.help == b.help && a.version == b.version && a.video == b.video && a.speed_given == b.speed_given &&
            a.platform.adapter == b.platform.adapter && a.platform.speed == b.platform.speed &&
-           a.platform.scale == b.platform.scale && a.platform.fullscreen == b.platform.fullscreen &&
+           a.platform.scale == b.platform.scale && a.platform.scaling == b.platform.scaling &&
+           a.platform.fullscreen == b.platform.fullscreen &&
            a.platform.keys == b.platform.keys && a.platform.screenshot == b.platform.screenshot &&
            a.platform.record == b.platform.record && a.replay == b.replay && a.platform.replaying == b.platform.replaying &&
            a.platform.gif == b.platform.gif && a.platform.gif_fps == b.platform.gif_fps &&
@@ -101,9 +104,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     std::vector<const char*> expected_positional;
+    bool options_ended = false;
     for (std::size_t i = 1; i < words.size(); ++i) {
         const std::string_view w = words[i];
-        if (!w.starts_with("--")) expected_positional.push_back(argv[i]);
+        if (options_ended || !w.starts_with("--")) expected_positional.push_back(argv[i]);
+        else if (w == "--") options_ended = true;
         else FUZZ_CHECK(known_option(w), "the unknown option '%s' was accepted", words[i].c_str());
     }
     FUZZ_CHECK(options.positional == expected_positional, "%zu positional words kept, %zu given", options.positional.size(),

@@ -56,3 +56,40 @@ int ink_at(const IndexedImage& image, int row, int column) {
         }
     return -1;
 }
+
+namespace {
+
+// A cell lit only on its two bottom lines, whole and in one colour.
+bool is_cursor_cell(const IndexedImage& image, int row, int column) {
+    const int h = cell_height_of(image);
+    const int top = (row - 1) * h;
+    const int left = (column - 1) * 8;
+    const int ink = pixel(image, left, top + h - 1);
+    if (ink == 0) return false;
+    for (int r = 0; r < h; ++r)
+        for (int b = 0; b < 8; ++b)
+            if (pixel(image, left + b, top + r) != (r >= h - 2 ? ink : 0)) return false;
+    return true;
+}
+
+}  // namespace
+
+IndexedImage without_cursor(const IndexedImage& image) {
+    IndexedImage out = image;
+    const CellPlace at = cursor_cell(image);
+    if (at.row == 0) return out;
+    const int h = cell_height_of(image);
+    for (int r = h - 2; r < h; ++r)
+        for (int b = 0; b < 8; ++b)
+            out.pixels[static_cast<std::size_t>((at.row - 1) * h + r) * image.width + (at.column - 1) * 8 + b] = 0;
+    return out;
+}
+
+CellPlace cursor_cell(const IndexedImage& image) {
+    if (image.width != 640) return {};
+    const int rows = image.height / cell_height_of(image);
+    for (int row = 1; row <= rows; ++row)
+        for (int column = 1; column <= 80; ++column)
+            if (is_cursor_cell(image, row, column)) return {row, column};
+    return {};
+}

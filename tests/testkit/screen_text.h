@@ -26,3 +26,15 @@ int ink_at(const IndexedImage& image, int row, int column);
 inline std::uint8_t pixel(const IndexedImage& image, int x, int y) {
     return image.pixels[static_cast<std::size_t>(y) * image.width + x];
 }
+
+// The screen as the program holds it, without the window's blinking text
+// cursor: a cell lit only on its two bottom lines, whole and in one colour,
+// is blank. (The window draws the underscore over the picture while a
+// console line is read; it is never part of the screen.)
+IndexedImage without_cursor(const IndexedImage& image);
+
+// Where the text cursor's underscore shows, 1-based; {0, 0} when none does.
+struct CellPlace {
+    int row = 0, column = 0;
+};
+CellPlace cursor_cell(const IndexedImage& image);

@@ -271,6 +271,16 @@ async function pageGroup(browser) {
       }),
     },
     {
+      name: '--scaling=fit fills the height',
+      run: () => runPage(browser, { name: 'scaling fit', query: '?args=8+3+60&scaling=fit&keys=1:Esc', viewport: { width: 1100, height: 800 } },
+        async (page, state, problems) => {
+          const r = await page.evaluate(() => ({ picture: document.getElementById('picture').getBoundingClientRect().toJSON(),
+            stage: document.getElementById('stage').clientHeight }));
+          if (r.picture.height !== r.stage || r.picture.width !== Math.floor((4 * r.stage + 1) / 3))
+            problems.push(`the picture is ${r.picture.width}x${r.picture.height} on a stage ${r.stage} high`);
+        }),
+    },
+    {
       name: '--scale=1 keeps the picture at one times the screen',
       run: () => runPage(browser, { name: 'scale 1', query: '?args=8+3+60&scale=1&keys=1:Esc' }, async (page, state, problems) => {
         const r = await page.evaluate(() => document.getElementById('picture').getBoundingClientRect().toJSON());

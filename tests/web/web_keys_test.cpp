@@ -40,7 +40,14 @@ TEST(WebKeys, PressesGiveBiosKeyWordsWithTheLayoutsCharacter) {
         {"KeyQ", "a", false, false, false, 0x1061},   // AZERTY's A
         {"KeyY", "z", false, false, false, 0x157A},   // QWERTZ's Z
         {"Digit1", "&", false, false, false, 0x0226}, // AZERTY's unshifted 1 key
-        {"Digit2", "\xC3\xA9", false, false, false, 0x0300},  // é: a press that types nothing
+        {"Digit2", "\xC3\xA9", false, false, false, 0x0382},  // é, as code page 437 has it
+        {"Minus", "\xC3\x9F", false, false, false, 0x0CE1},   // ß
+        {"KeyE", "\xE2\x82\xAC", false, true, true, 0},     // AltGr's €: code page 437 has none, no press
+        {"IntlYen", "\xC2\xA5", false, false, false, 0x009D}, // a key the PC had not: its character alone
+        {"Digit1", "Unidentified", false, false, false, 0},      // a character key that typed nothing
+        {"Digit1", "1", false, false, true, 0x7800},             // Alt with the digit row: codes of their own
+        {"Numpad1", "1", false, false, true, 0},                 // Alt with the pad: the PC's character entry
+        {"BracketLeft", "[", false, true, false, 0x1A1B},
         {"KeyQ", "@", false, true, true, 0x1040},     // AltGr (Ctrl+Alt) types the layout's @
         {"KeyD", "d", false, true, false, 0x2004},    // Ctrl+D: the end of console input
         {"KeyW", "z", false, true, false, 0x111A},    // Ctrl+Z where the layout has the Z

@@ -1,5 +1,6 @@
 // The console dialogue typed into a real window: prompts, echo, Backspace,
-// an empty line, Ctrl+D for the end of input, then the title line.
+// an empty line, Ctrl+D for the end of input, then the title line; typed in
+// other keyboard layouts and on the number pad; and the blinking cursor.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -7,6 +8,9 @@
 #include <string>
 #include <thread>
 
+#include <unistd.h>
+
+#include "platform/png_file.h"
 #include "testkit/program_texts.h"
 #include "testkit/screen_text.h"
 #include "testkit/xvfb.h"
@@ -16,8 +20,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// The screen without the window's blinking cursor, once the row reads the text.
 IndexedImage capture_row(WindowProgram& p, int row, const std::string& text) {
-    return capture_until(p, [&](const IndexedImage& s) { return row_text(s, row) == text; });
+    return without_cursor(capture_until(p, [&](const IndexedImage& s) { return row_text(without_cursor(s), row) == text; }));
 }
 
 }  // namespace
@@ -29,9 +34,9 @@ TEST(WindowDialogue, TypedAnswersWithCorrectionsSetTheParameters) {
     WindowProgram program(x, {"--speed=2"});
     ASSERT_FALSE(program.wait_for_window().empty()) << program.stderr_text();
 
-    IndexedImage s = capture_until(program, [](const IndexedImage& i) {
+    IndexedImage s = without_cursor(capture_until(program, [](const IndexedImage& i) {
         return text_at(i, 5, 1, static_cast<int>(PROMPT_STATES.size())) == PROMPT_STATES;
-    });
+    }));
     ASSERT_EQ(text_at(s, 5, 1, static_cast<int>(PROMPT_STATES.size())), PROMPT_STATES);
     EXPECT_EQ(row_text(s, 1), "Vorlix is a cyclic automaton, from Brannock, Lumenal, Aug 1989");
     EXPECT_EQ(row_text(s, 4), "on the command line; eg, vorlix 8 100 100");
@@ -103,3 +108,119 @@ TEST(WindowDialogue, CtrlDAtTheStartOfALineEndsTheInput) {
     ASSERT_TRUE(program.close_window());
     EXPECT_EQ(program.wait_exit(20000), 0) << program.stderr_text();
 }
+
+namespace {
+
+// xdotool's own key names for the pad (its keys as they are with Num Lock
+// off; the server's lock decides what they type). xdotool presses Num Lock
+// itself to reach a digit's name, so digits are never named.
+const char* const PAD[10] = {"KP_Insert", "KP_End", "KP_Down", "KP_Next", "KP_Left",
+                             "KP_Begin",  "KP_Right", "KP_Home", "KP_Up", "KP_Prior"};
+
+struct LayoutCase {
+    const char* layout;
+    const char* letters;  // typed, then taken back (with descenders, which reach into the cursor's lines)
+};
+
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.layout; }
+
+class LayoutDialogue : public testing::TestWithParam<LayoutCase> {
+protected:
+    void SetUp() override {
+        if (!window_tests_possible()) GTEST_SKIP() << "Xvfb, xdotool or ImageMagick missing";
+    }
+};
+
+}  // namespace
+
+// Characters are what the desktop's layout types (French digits need Shift,
+// German Y and Z trade places), and the number pad types digits with Num Lock
+// on and nothing (its cursor keys) with it off.
+TEST_P(LayoutDialogue, TypedInTheLayoutAndOnTheNumberPad) {
+    const LayoutCase& c = GetParam();
+    Xvfb x;
+    ASSERT_TRUE(x.ok());
+    x.tool({"setxkbmap", "-layout", c.layout});
+    WindowProgram program(x, {"--speed=2"});
+    ASSERT_FALSE(program.wait_for_window().empty()) << program.stderr_text();
+    ASSERT_TRUE(shows(program, 5, 1, PROMPT_STATES));
+    const auto pad = [&](int digit) { x.tool({"xdotool", "key", PAD[digit]}); };
+
+    program.type(c.letters);
+    IndexedImage s = capture_row(program, 5, PROMPT_STATES + c.letters);
+    ASSERT_EQ(row_text(s, 5), PROMPT_STATES + c.letters);
+    program.key("BackSpace");
+    program.key("BackSpace");
+    pad(8);  // Num Lock is off: the Up key, which types nothing
+    program.type("1");
+    x.tool({"xdotool", "key", "Num_Lock"});
+    pad(2);
+    s = capture_row(program, 5, PROMPT_STATES + "12");
+    ASSERT_EQ(row_text(s, 5), PROMPT_STATES + "12");
+    x.tool({"xdotool", "key", "KP_Enter"});
+    ASSERT_TRUE(shows(program, 6, 1, PROMPT_CYCLES));
+
+    program.type("3 4");
+    pad(0);
+    s = capture_row(program, 6, PROMPT_CYCLES + "3 40");
+    ASSERT_EQ(row_text(s, 6), PROMPT_CYCLES + "3 40");
+    program.key("Return");
+    s = capture_row(program, 1, title(12, 3, 40));
+    ASSERT_EQ(row_text(s, 1), title(12, 3, 40));
+
+    program.key("Escape");
+    EXPECT_EQ(program.wait_exit(20000), 0) << program.stderr_text();
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, LayoutDialogue,
+                         testing::Values(LayoutCase{"us", "gq"}, LayoutCase{"fr", "qa"}, LayoutCase{"de", "yz"}),
+                         [](const testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.layout); });
+
+// While a console line is read, an underscore blinks at the text cursor,
+// drawn over the window's picture only: the screen (and so a screenshot)
+// never holds it. In both modes: the 350-line cells are 14 lines high.
+class Cursor : public testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        if (!window_tests_possible()) GTEST_SKIP() << "Xvfb, xdotool or ImageMagick missing";
+    }
+};
+
+TEST_P(Cursor, BlinksAtTheTextCursorAndIsNeverPartOfTheScreen) {
+    const std::string adapter = GetParam();
+    const int lines = adapter == "ega" ? 350 : 480;
+    Xvfb x;
+    ASSERT_TRUE(x.ok());
+    const std::string shot = testing::TempDir() + "vorlix-cursor-" + adapter + "-" + std::to_string(getpid()) + ".png";
+    WindowProgram program(x, {"--adapter=" + adapter, "--screenshot=" + shot});
+    ASSERT_FALSE(program.wait_for_window().empty()) << program.stderr_text();
+    const int after_prompt = static_cast<int>(PROMPT_STATES.size()) + 1;
+    const auto blinks_at = [&](int column) {
+        bool on = false, off = false;
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        while (!(on && off) && std::chrono::steady_clock::now() < deadline) {
+            const IndexedImage s = program.capture(lines);
+            if (text_at(without_cursor(s), 5, 1, static_cast<int>(PROMPT_STATES.size())) != PROMPT_STATES) continue;
+            const CellPlace at = cursor_cell(s);
+            if (at.row == 5 && at.column == column) on = true;
+            else if (at.row == 0) off = true;
+            else ADD_FAILURE() << "an underscore at row " << at.row << ", column " << at.column;
+            std::this_thread::sleep_for(40ms);
+        }
+        return on && off;
+    };
+    EXPECT_TRUE(blinks_at(after_prompt)) << "on and off behind the prompt";
+    program.type("12");
+    EXPECT_TRUE(blinks_at(after_prompt + 2)) << "behind what was typed";
+    // Ended while the line is read: the screenshot is the screen, with no underscore.
+    ASSERT_TRUE(program.close_window());
+    EXPECT_EQ(program.wait_exit(20000), 0) << program.stderr_text();
+    IndexedImage written;
+    ASSERT_TRUE(read_indexed_png(shot.c_str(), written));
+    std::remove(shot.c_str());
+    EXPECT_EQ(written.height, lines);
+    EXPECT_EQ(row_text(written, 5), PROMPT_STATES + "12");
+    EXPECT_EQ(cursor_cell(written).row, 0) << "the underscore is not in the screen";
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, Cursor, testing::Values("vga", "ega"));

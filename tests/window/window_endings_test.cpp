@@ -1,19 +1,23 @@
 // Ending the window program from every state it can be in: closed by the
-// window manager, SIGINT (Ctrl+C) or SIGTERM during the dialogue, a sweep, a
-// freeze, the colour-cycling pause and the colour cycling; the display server
-// going away; and a key held down with auto-repeat. In the sanitizer build a
-// leak or any other report shows on standard error.
+// window manager, destroyed from outside, Ctrl+C or Ctrl+Break typed in it,
+// SIGINT (Ctrl+C in the terminal) or SIGTERM during the dialogue, a sweep, a
+// freeze, the colour-cycling pause and the colour cycling, the screenshot
+// written each time; the display server going away; and a key held down
+// with auto-repeat. In the sanitizer build a leak or any other report shows
+// on standard error.
 #include <gtest/gtest.h>
 #include <signal.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <thread>
 
+#include "platform/png_file.h"
 #include "testkit/program_texts.h"
 #include "testkit/screen_text.h"
 #include "testkit/xvfb.h"
@@ -30,6 +34,27 @@ constexpr int END_LIMIT_MS = 5000;
 
 bool sanitizer_quiet(const std::string& err) {
     return err.find("Sanitizer") == std::string::npos && err.find("runtime error") == std::string::npos;
+}
+
+std::string temp_png(const std::string& what) {
+    static int counter = 0;
+    return testing::TempDir() + "vorlix-" + what + "-" + std::to_string(getpid()) + "-" + std::to_string(++counter) + ".png";
+}
+
+// The screenshot the program wrote, or an empty image.
+IndexedImage screenshot(const std::string& path) {
+    IndexedImage image;
+    if (!read_indexed_png(path.c_str(), image)) image = IndexedImage{};
+    std::remove(path.c_str());
+    return image;
+}
+
+// What row 1 of the screen reads in a run with these arguments: the dialogue's
+// first line, or the title line of the last three words.
+std::string first_row(const std::vector<std::string>& args) {
+    if (args.size() < 3) return INTRO_LINES[0];
+    const std::size_t n = args.size();
+    return title(std::stoi(args[n - 3]), std::stoi(args[n - 2]), std::stoi(args[n - 1]));
 }
 
 // A state of the program and how to bring it there once its window is up.
@@ -52,12 +77,12 @@ const State STATES[] = {
      }},
     // Paced: a pass, then a 0.1 s pause asleep.
     {"ColourCyclingPause", {"8", "1", "100"}, [](WindowProgram& p) { return shows(p, 2, 5, FINISHING_LINE); }},
-    // Unpaced: passes and counted pauses with no sleep at all.
+    // Unpaced: the passes still pause 0.1 s each.
     {"UnpacedColourCycling", {"--speed=max", "8", "1", "200"}, [](WindowProgram& p) { return shows(p, 2, 5, FINISHING_LINE); }},
 };
 
-enum class Ending { window_closed, sigint, sigterm };
-const char* const ENDING_NAMES[] = {"WindowClosed", "Sigint", "Sigterm"};
+enum class Ending { window_closed, window_destroyed, ctrl_c, ctrl_break, sigint, sigterm };
+const char* const ENDING_NAMES[] = {"WindowClosed", "WindowDestroyed", "CtrlC", "CtrlBreak", "Sigint", "Sigterm"};
 void PrintTo(Ending e, std::ostream* out) { *out << ENDING_NAMES[static_cast<int>(e)]; }
 
 class WindowEndings : public testing::TestWithParam<std::tuple<int, Ending>> {
@@ -76,7 +101,10 @@ TEST_P(WindowEndings, EndAtOnceWithStatusZeroAndTheWindowGone) {
     const Ending ending = std::get<1>(GetParam());
     Xvfb x;
     ASSERT_TRUE(x.ok());
-    WindowProgram program(x, state.args);
+    const std::string shot = temp_png("ending");
+    std::vector<std::string> args = state.args;
+    args.insert(args.begin(), "--screenshot=" + shot);
+    WindowProgram program(x, args);
     const std::string window = program.wait_for_window();
     ASSERT_FALSE(window.empty()) << program.stderr_text();
     ASSERT_TRUE(state.reach(program)) << "never reached " << state.name << "\n" << program.stderr_text();
@@ -86,6 +114,9 @@ TEST_P(WindowEndings, EndAtOnceWithStatusZeroAndTheWindowGone) {
     const auto start = Steady::now();
     switch (ending) {
         case Ending::window_closed: ASSERT_TRUE(program.close_window()); break;
+        case Ending::window_destroyed: ASSERT_TRUE(program.destroy_window()); break;
+        case Ending::ctrl_c: program.key("ctrl+c"); break;
+        case Ending::ctrl_break: program.key("ctrl+Pause"); break;
         case Ending::sigint: kill(program.pid(), SIGINT); break;
         case Ending::sigterm: kill(program.pid(), SIGTERM); break;
     }
@@ -95,7 +126,11 @@ TEST_P(WindowEndings, EndAtOnceWithStatusZeroAndTheWindowGone) {
     std::printf("ended in %lld ms\n", static_cast<long long>(took));
     EXPECT_EQ(status, 0) << program.stderr_text();
     EXPECT_EQ(x.tool({"xdotool", "search", "--name", "^Vorlix$"}), "");
+    EXPECT_EQ(program.stderr_text().find("X Error"), std::string::npos) << program.stderr_text();
     EXPECT_TRUE(sanitizer_quiet(program.stderr_text())) << program.stderr_text();
+    const IndexedImage written = screenshot(shot);
+    ASSERT_EQ(written.height, 480) << "the screenshot is written however the program ends";
+    EXPECT_EQ(row_text(written, 1), first_row(state.args));
 }
 
 std::string ending_case_name(const testing::TestParamInfo<std::tuple<int, Ending>>& info) {
@@ -104,11 +139,40 @@ std::string ending_case_name(const testing::TestParamInfo<std::tuple<int, Ending
 
 INSTANTIATE_TEST_SUITE_P(EveryState, WindowEndings,
                          testing::Combine(testing::Range(0, static_cast<int>(std::size(STATES))),
-                                          testing::Values(Ending::window_closed, Ending::sigint, Ending::sigterm)),
+                                          testing::Values(Ending::window_closed, Ending::window_destroyed, Ending::ctrl_c,
+                                                          Ending::ctrl_break, Ending::sigint, Ending::sigterm)),
                          ending_case_name);
 
+// Under a window manager SDL's own clean-up of a window that was destroyed
+// from outside would wait for an answer that never comes: the program must
+// end all the same, at once and with status 0.
+class DestroyedUnderAManager : public testing::TestWithParam<int> {
+protected:
+    void SetUp() override {
+        if (!window_tests_possible()) GTEST_SKIP() << "Xvfb, xdotool or ImageMagick missing";
+    }
+};
+
+TEST_P(DestroyedUnderAManager, CountsAsClosed) {
+    const State& state = STATES[GetParam()];
+    Xvfb x({1280, 1024, true});
+    ASSERT_TRUE(x.ok());
+    WindowProgram program(x, state.args);
+    ASSERT_FALSE(program.wait_for_window().empty()) << program.stderr_text();
+    ASSERT_TRUE(state.reach(program)) << "never reached " << state.name;
+    std::this_thread::sleep_for(200ms);
+    ASSERT_TRUE(program.destroy_window());
+    EXPECT_EQ(program.wait_exit(END_LIMIT_MS), 0) << program.stderr_text();
+    EXPECT_EQ(program.stderr_text().find("X Error"), std::string::npos) << program.stderr_text();
+    EXPECT_TRUE(sanitizer_quiet(program.stderr_text())) << program.stderr_text();
+}
+
+INSTANTIATE_TEST_SUITE_P(States, DestroyedUnderAManager, testing::Values(0, 1, 2, 3),
+                         [](const testing::TestParamInfo<int>& info) { return std::string(STATES[info.param].name); });
+
 // The display server goes away under the running program: it ends with a
-// message naming the lost connection, and does not hang.
+// message naming the lost connection and status 1, does not hang, and the
+// screenshot is written from the screen it holds.
 class LostDisplay : public testing::TestWithParam<int> {
 protected:
     void SetUp() override {
@@ -121,7 +185,11 @@ TEST_P(LostDisplay, EndsWithAMessage) {
     auto x = std::make_unique<Xvfb>();
     ASSERT_TRUE(x->ok());
     const std::string display = x->display();
-    WindowProgram program(*x, state.args);
+    const std::string shot = temp_png("lost");
+    const std::string session = shot + ".session", gif = shot + ".gif";
+    std::vector<std::string> args = state.args;
+    args.insert(args.begin(), {"--screenshot=" + shot, "--record=" + session, "--gif=" + gif});
+    WindowProgram program(*x, args);
     ASSERT_FALSE(program.wait_for_window().empty()) << program.stderr_text();
     ASSERT_TRUE(state.reach(program)) << "never reached " << state.name;
     std::this_thread::sleep_for(200ms);
@@ -129,11 +197,19 @@ TEST_P(LostDisplay, EndsWithAMessage) {
     x.reset();  // the server is killed; the program's reference to it is no longer used
     const int status = program.wait_exit(END_LIMIT_MS);
     ASSERT_NE(status, -1) << "still running after the display went away";
-    EXPECT_GT(status, 0);
-    EXPECT_LT(status, 128) << "ended by a signal, not by exiting";
+    EXPECT_EQ(status, 1);
     const std::string err = program.stderr_text();
     EXPECT_NE(err.find(display), std::string::npos) << err;
     EXPECT_TRUE(sanitizer_quiet(err)) << err;
+    // Every output is written from what the program holds.
+    for (const std::string& file : {session, gif}) {
+        std::error_code ec;
+        EXPECT_GT(std::filesystem::file_size(file, ec), 0u) << file << " " << ec.message();
+        std::filesystem::remove(file, ec);
+    }
+    const IndexedImage written = screenshot(shot);
+    ASSERT_EQ(written.height, 480) << "the screenshot is written from the screen in memory";
+    EXPECT_EQ(row_text(written, 1), first_row(state.args));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryState, LostDisplay, testing::Range(0, static_cast<int>(std::size(STATES))),

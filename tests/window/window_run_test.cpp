@@ -33,7 +33,7 @@ int passes_ahead(const IndexedImage& a, const IndexedImage& b) {
 
 class WindowRun : public ::testing::TestWithParam<const char*> {};
 
-// Paced, and unpaced, where the pause between passes is a plain count.
+// Paced, and unpaced, where the passes pause 0.1 s all the same.
 TEST_P(WindowRun, FinishesCyclesTheColoursAndClosesOnAKey) {
     if (!window_tests_possible()) GTEST_SKIP() << "Xvfb, xdotool or ImageMagick missing";
     const std::string speed = GetParam();
@@ -68,5 +68,25 @@ TEST_P(WindowRun, FinishesCyclesTheColoursAndClosesOnAKey) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Speeds, WindowRun, ::testing::Values("30", "max"));
+
+// The number pad's keys are key presses like any other, with Num Lock on (a
+// digit) and off (a cursor key): one ends the colour cycling.
+class PadKey : public ::testing::TestWithParam<bool> {};
+
+TEST_P(PadKey, EndsTheColourCycling) {
+    if (!window_tests_possible()) GTEST_SKIP() << "Xvfb, xdotool or ImageMagick missing";
+    const bool num_lock = GetParam();
+    Xvfb x;
+    ASSERT_TRUE(x.ok());
+    WindowProgram program(x, {"8", "1", std::to_string(SIZE)});
+    ASSERT_FALSE(program.wait_for_window().empty()) << program.stderr_text();
+    ASSERT_TRUE(shows(program, 2, 5, FINISHING_LINE));
+    if (num_lock) x.tool({"xdotool", "key", "Num_Lock"});
+    x.tool({"xdotool", "key", "KP_Up"});  // xdotool's name for the pad's 8 key
+    EXPECT_EQ(program.wait_exit(10000), 0) << program.stderr_text();
+}
+
+INSTANTIATE_TEST_SUITE_P(NumLock, PadKey, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "On" : "Off"; });
 
 }  // namespace

@@ -20,6 +20,7 @@
   const WIDTH = 640;
   let lines = 0;      // the mode's lines (480 or 350); 0 before one is set
   let scaleAsked = 0; // --scale: at most this multiple; 0 as large as fits
+  let fitHeight = false; // --scaling=fit
   let image = null;
   let pixels32 = null;
   const shown = new Uint8Array(WIDTH * 480); // the colour indices the canvas shows
@@ -62,23 +63,37 @@
     if (fullscreenAtFirstGesture) statusText.textContent += ' Full screen at the first key or click.';
   }
 
-  // The window's sharp scaling: the height is the largest whole multiple of
-  // the lines that fits (in device pixels), the width 4:3 of it; the browser
-  // scales without smoothing. A 350-line mode is stretched to 4:3.
+  // Where the picture goes, as in the window (scaling.cpp's picture_area):
+  // its height the largest whole multiple of the lines that fits, in device
+  // pixels, its width 4:3 of it (the 350-line mode stretched); the largest
+  // 4:3 picture when not even one times fits, or with --scaling=fit. The
+  // browser scales the canvas without smoothing. --scale=N: at most N times.
+  const pictureWidth = (h) => Math.floor((4 * h + 1) / 3);
   function fit() {
     if (lines === 0) return;
     const dpr = window.devicePixelRatio || 1;
-    let availW = stage.clientWidth * dpr;
-    let availH = stage.clientHeight * dpr;
+    let width = Math.floor(stage.clientWidth * dpr);
+    let height = Math.floor(stage.clientHeight * dpr);
     if (scaleAsked > 0 && !document.fullscreenElement) {
-      availW = Math.min(availW, 640 * scaleAsked * dpr);
-      availH = Math.min(availH, 480 * scaleAsked * dpr);
+      height = Math.min(height, scaleAsked * lines);
+      width = Math.min(width, pictureWidth(scaleAsked * lines));
     }
-    const m = Math.max(1, Math.floor(Math.min(availH / lines, (availW * 3) / (4 * lines))));
-    const h = lines * m;
-    const w = Math.round((h * 4) / 3);
-    picture.style.width = `${w / dpr}px`;
-    picture.style.height = `${h / dpr}px`;
+    let k = fitHeight ? 0 : Math.floor(height / lines);
+    while (k > 0 && pictureWidth(k * lines) > width) --k;
+    let w, h;
+    if (k > 0) {
+      h = k * lines;
+      w = pictureWidth(h);
+    } else {
+      w = width;
+      h = Math.floor((w * 3) / 4);
+      if (h > height) {
+        h = height;
+        w = Math.floor((h * 4) / 3);
+      }
+    }
+    picture.style.width = `${Math.max(w, 1) / dpr}px`;
+    picture.style.height = `${Math.max(h, 1) / dpr}px`;
   }
   // The stage changes size with the window, full screen and the messages.
   new ResizeObserver(fit).observe(stage);
@@ -185,7 +200,7 @@
   // Tab moves no focus), F11 the browser's too; Alt+Enter is the page's full screen.
   let keyWaker = null;
   document.addEventListener('keydown', (e) => {
-    if (e.altKey && (e.code === 'Enter' || e.code === 'NumpadEnter')) {
+    if (e.altKey && !e.ctrlKey && (e.code === 'Enter' || e.code === 'NumpadEnter')) {
       e.preventDefault();
       if (!e.repeat) toggleFullscreen();
       return;
@@ -232,8 +247,9 @@
 
   // The program's side (web_display.cpp calls these).
   window.vorlixPage = {
-    open(height, rgb, scale, fullscreen) {
+    open(height, rgb, scale, fitAsked, fullscreen) {
       palette = rgb;
+      fitHeight = fitAsked;
       for (let i = 0; i < 16; ++i) lut[i] = 0xff000000 | (rgb[3 * i + 2] << 16) | (rgb[3 * i + 1] << 8) | rgb[3 * i];
       lines = height;
       scaleAsked = scale;
@@ -262,7 +278,7 @@
       if (state.frames++ === 0) state.firstFrameMs = performance.now();
     },
     finalScreen(indices, height) {
-      if (height !== lines) this.open(height, palette, scaleAsked, false);
+      if (height !== lines) this.open(height, palette, scaleAsked, fitHeight, false);
       shown.set(indices);
       drawAll();
     },
