@@ -5,7 +5,8 @@
 # - each platform library is known by its own files only: SDL by the window's
 #   (platform/window_*), Xlib by window_x11.cpp, libpng by png_file.cpp,
 #   giflib by gif_encoder.cpp, emscripten by the web page's display
-#   (platform/web_display.cpp).
+#   (platform/web_display.cpp);
+# - no source uses what the web build's C++ library (libc++ 13) lacks.
 cmake_minimum_required(VERSION 3.25)
 
 get_filename_component(SOURCE_DIR ${SOURCE_DIR} ABSOLUTE)
@@ -47,6 +48,16 @@ foreach(source IN LISTS sources)
     endif()
     if(header MATCHES "^png" AND NOT source STREQUAL "platform/png_file.cpp")
       list(APPEND faults "${source} includes <${header}>: only platform/png_file.cpp knows libpng")
+    endif()
+  endforeach()
+  # What the web build's C++ library (Debian's emscripten: libc++ 13) lacks,
+  # found here before that build meets it.
+  set(web_lacks_pattern "std::(bit_cast|ranges::|views::|format[ (<]|jthread|stop_token|source_location)|#[ \t]*include[ \t]*<(format|ranges|source_location|coroutine|stop_token)>")
+  file(STRINGS ${SOURCE_DIR}/${source} web_lacks REGEX "${web_lacks_pattern}")
+  foreach(piece IN LISTS web_lacks)
+    string(REGEX MATCH "${web_lacks_pattern}" used "${piece}")
+    if(used)
+      list(APPEND faults "${source} uses ${used}: the web build's C++ library (libc++ 13) has none")
     endif()
   endforeach()
   if(source MATCHES "^(run|automaton|readouts)/")
