@@ -132,12 +132,18 @@ public:
         return line_editor_length();
     }
 
+    // A paced sweep sleeps every few milliseconds: the canvas gets a frame
+    // at most once a display refresh, waking for it when the sleep is longer.
     void sleep_until(Clock::time_point when) override {
-        present();
         for (;;) {
-            const auto now = Clock::now();
+            auto now = Clock::now();
+            if (now - last_present_ >= FRAME) {
+                present();
+                last_present_ = now;
+            }
             if (now >= when) break;
-            host_wait(std::chrono::duration<double, std::milli>(when - now).count(), 0);
+            const auto wake = std::min(when, last_present_ + FRAME);
+            host_wait(std::chrono::duration<double, std::milli>(std::max(wake, now) - now).count(), 0);
         }
         // Presses made meanwhile enter at the next look.
         keys_may_wait_ = true;
@@ -148,8 +154,10 @@ private:
     void service() {
         look_gate_ask(client_, look_count + LOOKS_PER_CLOCK_READ);
         if (keys_may_wait_) take_keys();
-        if (Clock::now() - last_yield_ < FRAME) return;
+        const auto now = Clock::now();
+        if (now - last_yield_ < FRAME) return;
         present();
+        last_present_ = now;
         host_wait(0, 0);
         last_yield_ = Clock::now();
         take_keys();
@@ -211,6 +219,7 @@ private:
     std::vector<ScriptedPress> presses_;
     int client_ = -1;  // in the look gate
     Clock::time_point last_yield_ = Clock::now();
+    Clock::time_point last_present_{};
     bool keys_may_wait_ = true;
     bool force_present_ = true;
     bool held_ = false;
