@@ -4,8 +4,8 @@
 # and leaks; headless and window tests alike); the build without the window
 # (no SDL2) and its tests; the web page (emscripten): the logic's unit tests
 # under node and the page's tests in chromium, against the optimised build's
-# program; then a short run of every fuzz target (tools/fuzz.sh, about a
-# minute). VORLIX_SKIP_PACKAGE=1, VORLIX_SKIP_SANITIZE=1,
+# program; then a short run of every fuzz target (tools/fuzz.sh, a minute or
+# two). VORLIX_SKIP_PACKAGE=1, VORLIX_SKIP_SANITIZE=1,
 # VORLIX_SKIP_HEADLESS=1, VORLIX_SKIP_WEB=1 or VORLIX_SKIP_FUZZ=1 leaves that
 # stage out.
 set -euo pipefail
