@@ -5,8 +5,9 @@
 # peer they are compared with is Golly's bgolly (Debian's golly, installed
 # here when missing) computing the same generations from the program's own
 # start pattern with the program's own rule as a rule table, its result
-# checked against the program's. The window figures run on a private Xvfb.
-# Not part of the tests: timings depend on the machine and its load.
+# checked against the program's. The window figures run on a private Xvfb;
+# the web page's figures come last, from headless chromium. Not part of the
+# tests: timings depend on the machine and its load.
 # REPS=N sets the repetitions (default 5).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -154,3 +155,10 @@ echo "   GIF: $pictures frames of 640 x 480 in $(calc %.3f "$gif_wall - $headles
 echo "   vorlix --gif=... 8 100 100: $small_kb KB (goal < 1 MB: $(verdict "$small_kb < 1024"))"
 echo "   paced window run with --record: $(calc %.1f%% "$record_cpu * 100") of a core (runs $(range_of paced_record cpu=4 share))," \
   "without: $(calc %.1f%% "$paced_cpu * 100") (runs $(range_of paced cpu=4 share)) (goal: within the noise between runs)"
+
+echo
+echo "== 5. The web page in headless chromium (medians of $reps)"
+# The page's own build (the web preset) and the browser tests' driver (tools/setup.sh).
+cmake --preset web >/dev/null
+cmake --build --preset web --target vorlix_site >/dev/null
+node bench/web_figures.mjs --site build/web/site --native "$vorlix" --reps "$reps"

@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${VORLIX_FUZZ_SECONDS:-15}
 targets=("$@")
-((${#targets[@]})) || targets=(options console parse_integer key_script session block_sweep)
+((${#targets[@]})) || targets=(options console parse_integer key_script session web_keys block_sweep)
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz

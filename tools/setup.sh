@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Vorlix needs to build, test and benchmark, only those missing.
+# Installs the Debian packages Vorlix needs to build, test and benchmark, only
+# those missing, then the web page tests' browser driver from its lock file
+# (tests/web), only when it is missing or the lock file changed.
 set -euo pipefail
 
 packages=(
@@ -15,7 +17,13 @@ packages=(
   openbox x11-xkb-utils libxfixes-dev            # window tests: a window manager, keyboard layouts, the pointer
   dpkg-dev file lintian                          # the Debian package: CPack's shlibdeps, its checker
   mandoc man-db desktop-file-utils appstream     # validating the man page, desktop entry, metainfo
+  emscripten libstb-dev                          # the web page; PNG files for its unit tests under node
+  chromium                                       # the web page's browser tests
 )
+# node and npm: emscripten's, the browser tests' and the page server's. A
+# node of another origin (with its own npm) is kept.
+command -v node >/dev/null || packages+=(nodejs)
+command -v npm >/dev/null || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -27,4 +35,14 @@ if ((${#missing[@]})); then
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+# The browser tests' driver, pinned in tests/web/package-lock.json. It drives
+# the chromium installed above and downloads no browser of its own.
+web_tests=tests/web
+cd "$(dirname "$0")/.."
+if ! cmp -s "$web_tests/package-lock.json" "$web_tests/node_modules/.vorlix-lock" 2>/dev/null; then
+  echo "setup: installing the browser tests' driver (npm ci in $web_tests)"
+  (cd "$web_tests" && npm ci --no-audit --no-fund --loglevel=error)
+  cp "$web_tests/package-lock.json" "$web_tests/node_modules/.vorlix-lock"
 fi

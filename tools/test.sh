@@ -2,10 +2,12 @@
 # Builds and runs every test: the optimised build; the Debian package's checks
 # (tools/check_package.sh); the sanitizer build (address, undefined behaviour
 # and leaks; headless and window tests alike); the build without the window
-# (no SDL2) and its tests; then a short run of every fuzz target
-# (tools/fuzz.sh, about a minute). VORLIX_SKIP_PACKAGE=1,
-# VORLIX_SKIP_SANITIZE=1, VORLIX_SKIP_HEADLESS=1 or VORLIX_SKIP_FUZZ=1 leaves
-# that stage out.
+# (no SDL2) and its tests; the web page (emscripten): the logic's unit tests
+# under node and the page's tests in chromium, against the optimised build's
+# program; then a short run of every fuzz target (tools/fuzz.sh, a minute or
+# two). VORLIX_SKIP_PACKAGE=1, VORLIX_SKIP_SANITIZE=1,
+# VORLIX_SKIP_HEADLESS=1, VORLIX_SKIP_WEB=1 or VORLIX_SKIP_FUZZ=1 leaves that
+# stage out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # Window tests mostly wait on their X servers, so more than one runs per core.
@@ -39,6 +41,14 @@ if [ "${VORLIX_SKIP_HEADLESS:-0}" != 1 ]; then
   cmake --build --preset headless
   ctest --preset headless --parallel "$jobs"
   stage_done "headless-only build and tests"
+fi
+
+if [ "${VORLIX_SKIP_WEB:-0}" != 1 ]; then
+  # The browser tests compare the page with build/release/vorlix, built above.
+  cmake --preset web >/dev/null
+  cmake --build --preset web
+  ctest --preset web --parallel "$jobs"
+  stage_done "the web page: unit tests under node, browser tests in chromium"
 fi
 
 if [ "${VORLIX_SKIP_FUZZ:-0}" != 1 ]; then

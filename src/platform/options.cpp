@@ -159,7 +159,7 @@ bool parse_options(int argc, const char* const* argv, Options& options, std::str
         else if (adapter_given) error = "--replay cannot be given with --adapter (the session holds the display mode)";
         if (!error.empty()) return false;
     }
-    if (keys_given && options.video != Video::headless) {
+    if (keys_given && options.video != Video::headless && !options.window_plays_keys) {
         error = "option --keys needs --video=headless";
         return false;
     }

@@ -13,6 +13,7 @@ struct Options {
     bool version = false;
     Video video = Video::window;
     bool speed_given = false;
+    bool window_plays_keys = false;  // set before parsing: --keys is not for headless runs only
     PlatformConfig platform;
     std::string replay;  // the session file to play, empty for none
     std::vector<const char*> positional;  // STATES CYCLES SIZE and whatever follows

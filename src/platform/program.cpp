@@ -65,8 +65,10 @@ int vorlix_main(int argc, const char* const* argv, const ProgramParts& parts) {
         std::fprintf(stderr, "vorlix: %s\nTry 'vorlix --help' for more information.\n", one_line(message).c_str());
         return 2;
     };
+    options.window_plays_keys = parts.window_plays_keys;
     if (!parse_options(argc, argv, options, error)) return usage_error(error);
-    if (options.video == Video::headless && !parse_key_script(options.platform.keys, presses, error))
+    options.platform.input = parts.input;
+    if ((options.video == Video::headless || parts.window_plays_keys) && !parse_key_script(options.platform.keys, presses, error))
         return usage_error("bad --keys script: " + error);
     if (options.help) {
         std::fputs(USAGE, stdout);
@@ -82,12 +84,14 @@ int vorlix_main(int argc, const char* const* argv, const ProgramParts& parts) {
         {"--screenshot", options.platform.screenshot}, {"--record", options.platform.record}, {"--gif", options.platform.gif}};
     for (const auto& [option, path] : outputs) {
         if (path.empty()) continue;
+        if (!parts.has_files) return usage_error(std::string("cannot write ") + option + "=" + path + ": this program has no files");
         if (const int reason = check_writable(path); reason != 0)
             return usage_error(std::string("cannot write ") + option + "=" + path + ": " + std::strerror(reason));
     }
     Session session;
     std::vector<const char*> words = options.positional;
     if (!options.replay.empty()) {
+        if (!parts.has_files) return usage_error("cannot read --replay=" + options.replay + ": this program has no files");
         if (!read_session_file(options.replay.c_str(), session, error)) return usage_error("--replay=" + options.replay + ": " + error);
         // The mode the session got is the only one the display offers.
         options.platform.adapter = session.mode == 18 ? Adapter::vga : session.mode == 16 ? Adapter::ega : Adapter::none;

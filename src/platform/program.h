@@ -2,6 +2,7 @@
 // The platform starts the logic here (program_entry) and ends it.
 #pragma once
 
+#include <cstdio>
 #include <span>
 
 #include "platform/display.h"
@@ -14,6 +15,13 @@ using OutputWriter = void (*)(const PlatformConfig& config);
 struct ProgramParts {
     WindowFactory make_window = nullptr;  // null: built without the window
     std::span<const OutputWriter> writers;
+    // The window plays --keys scripts as the headless display does (the web
+    // page: a link can show a run with its presses).
+    bool window_plays_keys = false;
+    // False for a program with no file system (the web page): a file to
+    // write or to replay is a usage error.
+    bool has_files = true;
+    std::FILE* input = stdin;  // the headless display's console input
 };
 
 // Returns the exit status.

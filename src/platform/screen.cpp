@@ -1,7 +1,6 @@
 #include "platform/screen.h"
 
 #include <array>
-#include <bit>
 #include <cstring>
 
 extern const unsigned char font_8x16[256][16];
@@ -36,17 +35,19 @@ const unsigned char* screen_glyph(unsigned char c) {
 
 namespace {
 
-// The eight pixels of each glyph row, 0xFF where its bit is set (the highest
-// bit leftmost), to be masked with the ink: one store a row.
-constexpr std::array<std::uint64_t, 256> GLYPH_ROW_MASKS = [] {
+// The eight pixels of each glyph row as they lie in memory, 0xFF where its
+// bit is set (the highest bit leftmost), to be masked with the ink: one store
+// a row. Byte b of a mask is its pixel b whatever the processor's byte order.
+std::array<std::uint64_t, 256> glyph_row_masks() {
     std::array<std::uint64_t, 256> masks{};
     for (int bits = 0; bits < 256; ++bits) {
-        std::array<std::uint8_t, CELL_WIDTH> row{};
+        std::uint8_t row[CELL_WIDTH];
         for (int b = 0; b < CELL_WIDTH; ++b) row[b] = (bits & (0x80 >> b)) ? 0xFF : 0;
-        masks[bits] = std::bit_cast<std::uint64_t>(row);
+        std::memcpy(&masks[static_cast<std::size_t>(bits)], row, sizeof row);
     }
     return masks;
-}();
+}
+const std::array<std::uint64_t, 256> GLYPH_ROW_MASKS = glyph_row_masks();
 
 }  // namespace
 

@@ -16,6 +16,7 @@
 namespace {
 
 std::string path;
+SessionSink sink = nullptr;  // instead of the file at path
 Session session;
 bool mode_seen = false;
 bool done = false;
@@ -31,7 +32,8 @@ void note_mode() {
 // looked at the keyboard (before the look read the queue), else the next.
 std::uint64_t look_now(bool in_look) { return in_look ? look_count : look_count + 1; }
 
-void write_file() {
+// Into the file, or the sink.
+void write_session() {
     if (session.mode == 0) {  // no mode: the program read nothing
         session.words.clear();
         session.lines.clear();
@@ -40,6 +42,10 @@ void write_file() {
         session.cut_short = false;
     }
     const std::string text = session_text(session);
+    if (sink != nullptr) {
+        sink(text);
+        return;
+    }
     std::FILE* f = std::fopen(path.c_str(), "wb");
     int reason = f == nullptr ? errno : 0;
     if (f != nullptr) {
@@ -82,18 +88,14 @@ void on_capture(const Capture& capture, void* /*context*/) {
         }
         case CaptureMoment::run_over:
             done = true;
-            write_file();
+            write_session();
             break;
         default:
             break;
     }
 }
 
-}  // namespace
-
-void session_recorder(const PlatformConfig& config) {
-    if (config.record.empty()) return;
-    path = config.record;
+void start_recording(const PlatformConfig& config) {
     session = Session{};
     if (config.words.size() >= 3) session.words.assign(config.words.begin(), config.words.begin() + 3);
     mode_seen = false;
@@ -101,4 +103,19 @@ void session_recorder(const PlatformConfig& config) {
     sweeps_begun = 0;
     session.presses.reserve(256);
     capture_subscribe(on_capture, nullptr);
+}
+
+}  // namespace
+
+void session_recorder(const PlatformConfig& config) {
+    if (config.record.empty()) return;
+    path = config.record;
+    sink = nullptr;
+    start_recording(config);
+}
+
+void session_recorder_into(const PlatformConfig& config, SessionSink to) {
+    path.clear();
+    sink = to;
+    start_recording(config);
 }

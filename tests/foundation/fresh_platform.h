@@ -69,3 +69,12 @@ public:
 private:
     Display& inner_;
 };
+
+// gtest's capture of standard output needs dup(), which node's file system
+// lacks: under node (the web build's tests) such a test is skipped, and the
+// native build checks it.
+#ifdef __EMSCRIPTEN__
+#define SKIP_WITHOUT_STDOUT_CAPTURE() GTEST_SKIP() << "standard output cannot be captured under node"
+#else
+#define SKIP_WITHOUT_STDOUT_CAPTURE() static_cast<void>(0)
+#endif

@@ -124,6 +124,7 @@ TEST(Dialogue, AnswersAndWhatTheyLeaveUnread) {
 }
 
 TEST(Dialogue, PromptsThatDoNotWaitAreStillWritten) {
+    SKIP_WITHOUT_STDOUT_CAPTURE();
     // In the mode of the start nothing clears the console, so the whole
     // sequence of writes and echoes can be read back from standard output.
     struct Case {

@@ -141,6 +141,7 @@ TEST(SelectDisplay, PrefersMode18ThenMode16) {
 }
 
 TEST(SelectDisplay, WithoutAModeWritesTheMessageAndEndsWithStatus1) {
+    SKIP_WITHOUT_STDOUT_CAPTURE();
     FreshPlatform platform(Adapter::none);
     testing::internal::CaptureStdout();
     int status = -1;
@@ -220,6 +221,7 @@ TEST(ConsoleText, WrapsAfterColumn80) {
 }
 
 TEST(ConsoleText, GoesToStandardOutputBeforeAnyMode) {
+    SKIP_WITHOUT_STDOUT_CAPTURE();
     FreshPlatform platform;
     testing::internal::CaptureStdout();
     print_text("states=%d\n", -5);

@@ -4,7 +4,9 @@
 #   display (display.h) or a platform library;
 # - each platform library is known by its own files only: SDL by the window's
 #   (platform/window_*), Xlib by window_x11.cpp, libpng by png_file.cpp,
-#   giflib by gif_encoder.cpp.
+#   giflib by gif_encoder.cpp, emscripten by the web page's display
+#   (platform/web_display.cpp);
+# - no source uses what the web build's C++ library (libc++ 13) lacks.
 cmake_minimum_required(VERSION 3.25)
 
 get_filename_component(SOURCE_DIR ${SOURCE_DIR} ABSOLUTE)
@@ -41,8 +43,21 @@ foreach(source IN LISTS sources)
     if(header MATCHES "^gif_lib" AND NOT source STREQUAL "platform/gif_encoder.cpp")
       list(APPEND faults "${source} includes <${header}>: only platform/gif_encoder.cpp knows giflib")
     endif()
+    if(header MATCHES "^emscripten" AND NOT source STREQUAL "platform/web_display.cpp")
+      list(APPEND faults "${source} includes <${header}>: only platform/web_display.cpp knows emscripten")
+    endif()
     if(header MATCHES "^png" AND NOT source STREQUAL "platform/png_file.cpp")
       list(APPEND faults "${source} includes <${header}>: only platform/png_file.cpp knows libpng")
+    endif()
+  endforeach()
+  # What the web build's C++ library (Debian's emscripten: libc++ 13) lacks,
+  # found here before that build meets it.
+  set(web_lacks_pattern "std::(bit_cast|ranges::|views::|format[ (<]|jthread|stop_token|source_location)|#[ \t]*include[ \t]*<(format|ranges|source_location|coroutine|stop_token)>")
+  file(STRINGS ${SOURCE_DIR}/${source} web_lacks REGEX "${web_lacks_pattern}")
+  foreach(piece IN LISTS web_lacks)
+    string(REGEX MATCH "${web_lacks_pattern}" used "${piece}")
+    if(used)
+      list(APPEND faults "${source} uses ${used}: the web build's C++ library (libc++ 13) has none")
     endif()
   endforeach()
   if(source MATCHES "^(run|automaton|readouts)/")
@@ -77,7 +92,7 @@ while(pending)
   endforeach()
 endwhile()
 foreach(header IN LISTS seen)
-  if(header MATCHES "^platform/(display|window_|png_|headless_|program|options|run_start)")
+  if(header MATCHES "^platform/(display|window_|web_|png_|headless_|program|options|run_start)")
     list(APPEND faults "the logic sees ${header} (through ${allowed})")
   endif()
 endforeach()

@@ -305,6 +305,36 @@ int run_in_process(std::vector<std::string> args, WindowFactory window) {
     return vorlix_main(static_cast<int>(argv.size()), argv.data(), ProgramParts{window, WRITERS});
 }
 
+// A program without files (the web page) has the session go into a sink:
+// the same text a --record file gets, however the run ends.
+std::string sunk;
+void sink_writer(const PlatformConfig& config) {
+    session_recorder_into(config, [](const std::string& text) { sunk = text; });
+}
+
+TEST_F(ShareRun, ASessionSinkGetsTheTextOfTheFile) {
+    const std::vector<std::vector<std::string>> runs = {
+        {"--keys=9000:F1,21000:F5,21001:a,21002:F6,30000:Esc", "8", "12", "100"},
+        {"--keys=300:F5,301:F1", "8", "50", "60"},  // ends in a freeze the script never ends
+        {"--adapter=ega", "--keys=1:F3", "12", "3", "40"},
+    };
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.front());
+        std::vector<std::string> args = {"vorlix", "--video=headless", "--record=" + file("s")};
+        args.insert(args.end(), run.begin(), run.end());
+        std::vector<const char*> argv;
+        for (const auto& a : args) argv.push_back(a.c_str());
+        static constexpr OutputWriter TO_FILE[] = {session_recorder};
+        const int status = vorlix_main(static_cast<int>(argv.size()), argv.data(), ProgramParts{.writers = TO_FILE});
+        argv.erase(argv.begin() + 2);  // no --record: the sink records anyway
+        static constexpr OutputWriter TO_SINK[] = {sink_writer};
+        sunk.clear();
+        EXPECT_EQ(vorlix_main(static_cast<int>(argv.size()), argv.data(), ProgramParts{.writers = TO_SINK}), status);
+        EXPECT_FALSE(sunk.empty());
+        EXPECT_EQ(sunk, text_of(file("s")));
+    }
+}
+
 // Closed while the pace waits for a sweep's time: the status lines of that
 // sweep are not yet written, and the replay ends before them too.
 TEST_F(ShareRun, AWindowClosedBetweenSweepsReplaysToTheSameScreenAndGif) {

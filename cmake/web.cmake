@@ -1,0 +1,61 @@
+# The web build (the web preset, Debian's emscripten): the page, and the
+# logic's unit tests run under node. No window and no libpng here; the tools
+# that run at build time (the font converter) are built for the build machine.
+
+# ProgramExit unwinds to the program's start, and emscripten builds without
+# exceptions unless told. (Not -fwasm-exceptions: binaryen 108's ASYNCIFY
+# pass aborts on it.)
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)
+set(VORLIX_WINDOW OFF CACHE BOOL "The web build has no SDL2 window" FORCE)
+
+# Programs and tests run under node: the real file system and standard
+# input, the exit status handed to the shell, and the module compiled at
+# once (node's fetch cannot load a file path).
+set(VORLIX_NODE_LINK_OPTIONS -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1 -sWASM_ASYNC_COMPILATION=0)
+
+find_program(VORLIX_HOST_CXX NAMES c++ g++ clang++ REQUIRED NO_CMAKE_FIND_ROOT_PATH
+  DOC "The build machine's C++ compiler, for the tools that run while building")
+
+# vorlix_host_tool(NAME SOURCE [LINK FLAGS...]): a one-file tool built for the
+# build machine; sets NAME to its path, for a custom command's COMMAND and DEPENDS.
+function(vorlix_host_tool name source)
+  set(tool ${CMAKE_BINARY_DIR}/host/${name})
+  set(warnings -Wall -Wextra -Wpedantic)
+  if(VORLIX_WERROR)
+    list(APPEND warnings -Werror)
+  endif()
+  add_custom_command(
+    OUTPUT ${tool}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/host
+    COMMAND ${VORLIX_HOST_CXX} -std=c++20 -O2 ${warnings} ${PROJECT_SOURCE_DIR}/${source} ${ARGN} -o ${tool}
+    DEPENDS ${PROJECT_SOURCE_DIR}/${source}
+    COMMENT "Building ${name} for the build machine")
+  set(${name} ${tool} PARENT_SCOPE)
+endfunction()
+
+# The page: the program over the web display (the only files that know
+# emscripten), its blocking loops suspended by ASYNCIFY at every wait, and
+# the page's own files beside it, in build/web/site.
+function(vorlix_web_page)
+  set(site ${CMAKE_BINARY_DIR}/site)
+  add_executable(vorlix_page
+    src/platform/web_main.cpp
+    src/platform/web_display.cpp
+    src/platform/web_keys.cpp)
+  target_link_libraries(vorlix_page PRIVATE vorlix_core)
+  # No file system (the page opens no files); a fixed memory, enough for the
+  # screen, the grids and the stack.
+  target_link_options(vorlix_page PRIVATE -sASYNCIFY=1 -sENVIRONMENT=web -sFILESYSTEM=0
+    -sINITIAL_MEMORY=16MB -sTOTAL_STACK=1MB)
+  set_target_properties(vorlix_page PROPERTIES OUTPUT_NAME vorlix RUNTIME_OUTPUT_DIRECTORY ${site})
+  set(copied)
+  foreach(file index.html web_page.js web_timer.js)
+    add_custom_command(
+      OUTPUT ${site}/${file}
+      COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/src/platform/web_page/${file} ${site}/${file}
+      DEPENDS ${PROJECT_SOURCE_DIR}/src/platform/web_page/${file})
+    list(APPEND copied ${site}/${file})
+  endforeach()
+  add_custom_target(vorlix_site ALL DEPENDS vorlix_page ${copied})
+endfunction()

@@ -1,0 +1,422 @@
+// The web page in a real browser (Debian's chromium, headless), against the
+// native program:
+//   node page_test.mjs --site DIR --native PROGRAM [--shots DIR] [--jobs N] GROUP...
+// GROUP is one of
+//   scripts  runs whose key presses come from the address (?keys=...): the
+//            canvas ends on the native headless screenshot of the same command line;
+//   keys     real key presses and the dialogue typed: the session the page
+//            saves, replayed by the native program, ends on the canvas's screen;
+//   page     the address's errors, the scaling, the cursor, Save PNG;
+//   hidden   a paced run in a hidden tab keeps its pace.
+// Prints one line a case and exits nonzero when any fails.
+import { spawnSync } from 'node:child_process';
+import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { parseArgs } from 'node:util';
+import { serve } from '../../tools/serve.mjs';
+import { launch, openPage, pageReaches } from './browser.mjs';
+import { canvasScreen, firstDifference, readIndexedPng } from './screens.mjs';
+
+const { values: options, positionals: groups } = parseArgs({
+  options: { site: { type: 'string' }, native: { type: 'string' }, shots: { type: 'string' }, jobs: { type: 'string', default: '3' } },
+  allowPositionals: true,
+});
+if (!options.site || !options.native || groups.length === 0) {
+  console.error('usage: node page_test.mjs --site DIR --native PROGRAM [--shots DIR] [--jobs N] scripts|keys|page|hidden...');
+  process.exit(2);
+}
+const work = mkdtempSync(join(tmpdir(), 'vorlix-page-test-'));
+const shots = options.shots ?? join(tmpdir(), 'vorlix-page-shots');
+mkdirSync(shots, { recursive: true });
+
+const hex = (code) => `0x${code.toString(16).toUpperCase().padStart(4, '0')}`;
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+// The look of a press at the finish after `passes` colour-cycling passes
+// (a sweep looks once a cell; the finish once before its loop, a press
+// there is taken and passed over, then once a pass).
+const finish = (cycles, size, passes = 0) => (cycles - 1) * size * size + 2 + passes;
+
+// The page's address for a command line: ?args=STATES+CYCLES+SIZE&name=value...
+function addressOf(words) {
+  const query = new URLSearchParams();
+  const positional = words.filter((w) => !w.startsWith('--'));
+  if (positional.length) query.append('args', positional.join(' '));
+  for (const w of words.filter((w) => w.startsWith('--'))) {
+    const eq = w.indexOf('=');
+    query.append(eq < 0 ? w.slice(2) : w.slice(2, eq), eq < 0 ? '' : w.slice(eq + 1));
+  }
+  const text = query.toString();
+  return text ? `?${text}` : '';
+}
+
+let shotCount = 0;
+// The native program, headless, on a command line and standard input.
+function native(words, input = '') {
+  const shot = join(work, `native-${++shotCount}.png`);
+  const args = ['--video=headless', `--screenshot=${shot}`, ...words];
+  const run = spawnSync(options.native, args, { input, encoding: 'utf8', timeout: 120000 });
+  if (run.error) throw new Error(`${options.native}: ${run.error.message} (tools/build.sh builds it)`);
+  let screen = null;
+  try {
+    screen = readIndexedPng(shot, 'the native screenshot');
+  } catch {
+    // no mode was set, or the program failed: the status says which
+  }
+  rmSync(shot, { force: true });
+  return { status: run.status, screen, command: `vorlix ${args.slice(1).join(' ')}`, stderr: run.stderr };
+}
+
+let sessionCount = 0;
+// The session the page saves (its Save session button), replayed by the native program.
+async function replayOfSaved(page) {
+  const path = join(work, `page-${++sessionCount}.session`);
+  writeFileSync(path, await savedFile(page, '#save-session', /\.session$/));
+  return native([`--replay=${path}`]);
+}
+
+// What a case does on the page, step by step.
+const until = (what) => (page) => pageReaches(page, (w) => window.vorlixState.waiting === w, what);
+const framesShown = (n) => (page) => pageReaches(page, (k) => window.vorlixState.frames > k, n);
+const press = (key) => (page) => page.keyboard.press(key);
+const type = (text) => (page) => page.keyboard.type(text, { delay: 15 });
+const chord = (modifier, key) => async (page) => {
+  await page.keyboard.down(modifier);
+  await page.keyboard.press(key);
+  await page.keyboard.up(modifier);
+};
+// Still waiting for the same after a while: the last key was no press.
+const stillWaiting = (what) => async (page) => {
+  await sleep(300);
+  const state = await stateOf(page);
+  if (state.state !== 'running' || state.waiting !== what) throw new Error(`the last key was taken as a press (${state.state}, ${state.waiting})`);
+};
+// A digit on the number pad with Num Lock on, as the browser reports it.
+const padDigit = (digit) => async (page) => {
+  const client = await page.createCDPSession();
+  const event = { code: `Numpad${digit}`, key: `${digit}`, windowsVirtualKeyCode: 96 + digit, location: 3 };
+  await client.send('Input.dispatchKeyEvent', { type: 'keyDown', text: `${digit}`, ...event });
+  await client.send('Input.dispatchKeyEvent', { type: 'keyUp', ...event });
+  await client.detach();
+};
+const fullScreen = (full) => (page) => page.waitForFunction((f) => (document.fullscreenElement !== null) === f, { timeout: 5000 }, full);
+// Alt+Enter: the page's full screen on or off; the program never sees it.
+const altEnter = (full) => async (page) => {
+  await chord('Alt', 'Enter')(page);
+  await fullScreen(full)(page);
+};
+
+const ended = (page) => pageReaches(page, () => window.vorlixState.state !== 'running' && window.vorlixState.state !== 'loading');
+const stateOf = (page) => page.evaluate(() => window.vorlixState);
+
+async function screenshot(page, name) {
+  await page.screenshot({ path: join(shots, `${name.replace(/[^a-z0-9]+/gi, '-').replace(/^-|-$/g, '')}.png`) });
+}
+
+// The page's final canvas and status against a native run.
+async function compareWithNative(page, state, reference, problems) {
+  if (state.status !== reference.status) problems.push(`exit status ${state.status}, the native program's ${reference.status} (${reference.command})`);
+  if (!reference.screen) {
+    problems.push(`the native program left no screen (${reference.command}): ${reference.stderr.trim()}`);
+    return;
+  }
+  const shown = await canvasScreen(page, reference.screen.palette);
+  const difference = firstDifference(shown, reference.screen);
+  if (difference) problems.push(`the canvas differs from the native screen: ${difference} (${reference.command})`);
+}
+
+let pageCount = 0;
+async function runPage(browser, c, check) {
+  const downloads = join(work, `downloads-${++pageCount}`);
+  mkdirSync(downloads);
+  const { page, errors } = await openPage(browser, base + c.query, { viewport: c.viewport, downloads });
+  page.downloads = downloads;
+  try {
+    await pageReaches(page, () => window.vorlixState.state !== 'loading', undefined, 20000);
+    for (const step of c.steps ?? []) await step(page);
+    await ended(page);
+    const state = await stateOf(page);
+    const problems = [...errors];
+    if (state.state !== 'ended') problems.push(`the page's state is ${state.state}`);
+    await check(page, state, problems);
+    await screenshot(page, c.name);
+    return problems;
+  } finally {
+    await page.close();
+  }
+}
+
+// Runs whose presses come from the address.
+const SCRIPTED = [
+  { name: 'the start: Esc at the first look', words: ['8', '50', '100', '--keys=1:Esc'] },
+  { name: 'a full paced run at 640 x 480, a key after three colour passes', words: ['8', '30', '100', `--keys=${finish(30, 100, 3)}:Space`] },
+  { name: 'a full unpaced run at 640 x 350 (ega), a key as the finish begins',
+    words: ['--adapter=ega', '--speed=max', '14', '60', '120', `--keys=${finish(60, 120)}:Enter`] },
+  { name: 'help shown and hidden', words: ['8', '40', '100', `--keys=50000:F1,250000:F2,300000:F1,${finish(40, 100, 1)}:x`] },
+  { name: 'the matrix on, then stopped', words: ['12', '40', '100', `--keys=60000:F3,200000:F4,${finish(40, 100)}:Space`] },
+  { name: 'frozen, presses swallowed, restarted', words: ['8', '30', '100', `--keys=120000:F5,120000:F1,120001:a,120002:F6,${finish(30, 100)}:Esc`] },
+  { name: 'Esc in the middle of a sweep', words: ['8', '2000', '200', '--keys=2345678:Esc'] },
+  { name: 'F10 with the help and the matrix shown', words: ['--speed=200', '16', '300', '150', '--keys=1:F1,1:F3,2000000:F10'] },
+];
+
+// Runs driven by real key presses: the native program is given what the page took.
+const KEYED = [
+  { name: 'a paced run, a key at the finish', query: '?args=8+20+100', steps: [until('cycling'), press('Space')] },
+  { name: 'help and matrix during the run, Alt+Enter twice', query: '?args=8+300+100&speed=120',
+    steps: [framesShown(5), press('F1'), altEnter(true), framesShown(20), press('F3'), altEnter(false), framesShown(40), press('F2'),
+      until('cycling'), press('KeyX')] },
+  { name: 'frozen (F5 does not reload), presses swallowed, F6', query: '?args=8+200+100&speed=100',
+    steps: [(page) => page.evaluate(() => { window.notReloaded = true; }), framesShown(10), press('F5'), until('key'), press('F1'),
+      press('KeyA'), press('F6'), until('cycling'), press('Space')],
+    check: async (page) => ((await page.evaluate(() => window.notReloaded === true)) ? null : 'F5 reloaded the page') },
+  { name: 'Esc in the middle of the run', query: '?args=8+2000+200', steps: [framesShown(10), press('Escape')] },
+  { name: 'the dialogue typed, with a correction', query: '',
+    steps: [until('line'), type('9'), press('Backspace'), type('8'), press('Enter'), until('line'), type('30'), press('Enter'),
+      until('line'), type('80'), press('Enter'), until('cycling'), press('Space')] },
+  // With Num Lock on the pad types digits; off (as puppeteer's keyboard has
+  // it) its keys are the arrows and Home to Del, and its 5 is no press.
+  { name: 'the dialogue on the number pad, Num Lock on, then off', query: '',
+    steps: [until('line'), padDigit(1), padDigit(2), press('NumpadEnter'), until('line'), padDigit(1), padDigit(0),
+      padDigit(0), press('NumpadEnter'), until('line'), padDigit(9), padDigit(0), press('NumpadEnter'), framesShown(20), press('Numpad8'),
+      until('cycling'), press('Numpad5'), stillWaiting('cycling'), press('Numpad1')],
+    check: async (page) => {
+      const session = (await stateOf(page)).session ?? '';
+      const lines = [...session.matchAll(/^line (.*)$/gm)].map((m) => m[1]).join('|');
+      if (lines !== '12\\n|100\\n|90\\n') return `the pad typed ${lines}`;
+      const keys = [...session.matchAll(/^key (.*)$/gm)].map((m) => m[1]).join();
+      return /:Up,\d+:End$/.test(keys) ? null : `the pad's presses were ${keys}, not Up and End`;
+    } },
+  { name: 'Ctrl+C ends the run at once', query: '?args=8+2000+200', steps: [framesShown(10), chord('Control', 'KeyC')] },
+  { name: 'Ctrl+C in the middle of an answer', query: '', steps: [until('line'), type('8'), press('Enter'), until('line'), type('12'),
+    chord('Control', 'KeyC')] },
+  { name: 'a key script from the address and real presses together', query: '?args=8+100+100&keys=30000:F1,60000:F3',
+    steps: [framesShown(40), press('F2'), until('cycling'), press('Space')] },
+  { name: 'Ctrl+D ends the console input', query: '',
+    steps: [until('line'), type('8'), press('Enter'), until('line'), chord('Control', 'KeyD'), until('cycling'), press('Enter')] },
+];
+
+async function scriptsGroup(browser) {
+  return SCRIPTED.map((c) => ({
+    name: c.name,
+    run: () => runPage(browser, { ...c, query: addressOf(c.words) }, (page, state, problems) =>
+      compareWithNative(page, state, native(c.words), problems)),
+  }));
+}
+
+async function keysGroup(browser) {
+  return KEYED.map((c) => ({
+    name: c.name,
+    run: () => runPage(browser, c, async (page, state, problems) => {
+      if (c.check) {
+        const fault = await c.check(page);
+        if (fault) problems.push(fault);
+      }
+      await compareWithNative(page, state, await replayOfSaved(page), problems);
+    }),
+  }));
+}
+
+async function pageGroup(browser) {
+  const errorCase = (name, query, status, pattern) => ({
+    name,
+    run: () => runPage(browser, { name, query }, async (page, state, problems) => {
+      if (state.status !== status) problems.push(`exit status ${state.status}, not ${status}`);
+      const shown = await page.evaluate(() => document.getElementById('messages').textContent);
+      if (!pattern.test(shown)) problems.push(`the page shows ${JSON.stringify(shown)}, not ${pattern}`);
+    }),
+  });
+  return [
+    errorCase('a bad option value shows the usage error', '?args=8+10+10&speed=fast', 2, /--speed.*'fast'[\s\S]*--help/),
+    errorCase('an unknown option shows the usage error', '?args=8+10+10&colour=red', 2, /unknown option '--colour'[\s\S]*--help/),
+    errorCase('a bad key script shows the usage error', '?args=8+10+10&keys=1:Nokey', 2, /--keys/),
+    errorCase('help shows the usage', '?help', 0, /Usage: vorlix[\s\S]*--speed/),
+    errorCase('a file to write is a usage error: the page has none', '?args=8+10+10&record=run.session', 2,
+      /cannot write --record=run.session: this program has no files/),
+    errorCase('a session to replay is a usage error: the page reads no files', '?replay=run.session', 2,
+      /cannot read --replay=run.session: this program has no files/),
+    errorCase('no display mode says so', '?args=8+10+10&adapter=none', 1, /Program requires EGA or VGA 16 color display/),
+    {
+      name: 'Save PNG gives the native screenshot',
+      run: async () => {
+        const words = ['--adapter=ega', '10', '20', '80', `--keys=100:F1,${finish(20, 80, 2)}:Space`];
+        return runPage(browser, { name: 'Save PNG', query: addressOf(words) }, async (page, state, problems) => {
+          const reference = native(words);
+          await compareWithNative(page, state, reference, problems);
+          const saved = await savedFile(page, '#save-png', /^vorlix-10-20-80\.png$/);
+          const png = readIndexedPng(saved, 'the saved PNG');
+          const difference = firstDifference(png, reference.screen);
+          if (difference) problems.push(`the saved PNG differs from the native screenshot: ${difference}`);
+          if (png.palette.join() !== reference.screen.palette.join()) problems.push('the saved PNG has another palette');
+        });
+      },
+    },
+    {
+      name: 'whole-factor scaling at a device pixel ratio of 1.5',
+      run: () => runPage(browser, { name: 'scaling', query: '?args=8+3+60&adapter=ega&keys=1:Esc',
+        viewport: { width: 1100, height: 800, deviceScaleFactor: 1.5 } }, async (page, state, problems) => {
+        const r = await page.evaluate(() => {
+          const picture = document.getElementById('picture').getBoundingClientRect();
+          const stage = document.getElementById('stage');
+          return { w: picture.width, h: picture.height, stageW: stage.clientWidth, stageH: stage.clientHeight,
+            dpr: window.devicePixelRatio, rendering: getComputedStyle(document.getElementById('screen')).imageRendering };
+        });
+        const lines = 350;
+        const h = r.h * r.dpr, w = r.w * r.dpr;
+        const m = Math.round(h / lines);
+        if (Math.abs(h - m * lines) > 0.01) problems.push(`the picture is ${h} device pixels high, no whole multiple of ${lines}`);
+        if (Math.abs(w - Math.round((m * lines * 4) / 3)) > 0.01) problems.push(`the picture is ${w} wide, not 4:3 of ${h}`);
+        const fits = (k) => k * lines <= r.stageH * r.dpr && Math.round((k * lines * 4) / 3) <= r.stageW * r.dpr;
+        if (!fits(m) || fits(m + 1)) problems.push(`${m} times the lines is not the largest multiple that fits ${r.stageW}x${r.stageH}`);
+        if (r.rendering !== 'pixelated') problems.push(`the canvas is scaled with ${r.rendering}`);
+      }),
+    },
+    {
+      name: '--scaling=fit fills the height',
+      run: () => runPage(browser, { name: 'scaling fit', query: '?args=8+3+60&scaling=fit&keys=1:Esc', viewport: { width: 1100, height: 800 } },
+        async (page, state, problems) => {
+          const r = await page.evaluate(() => ({ picture: document.getElementById('picture').getBoundingClientRect().toJSON(),
+            stage: document.getElementById('stage').clientHeight }));
+          if (r.picture.height !== r.stage || r.picture.width !== Math.floor((4 * r.stage + 1) / 3))
+            problems.push(`the picture is ${r.picture.width}x${r.picture.height} on a stage ${r.stage} high`);
+        }),
+    },
+    {
+      name: '--scale=1 keeps the picture at one times the screen',
+      run: () => runPage(browser, { name: 'scale 1', query: '?args=8+3+60&scale=1&keys=1:Esc' }, async (page, state, problems) => {
+        const r = await page.evaluate(() => document.getElementById('picture').getBoundingClientRect().toJSON());
+        if (r.width !== 640 || r.height !== 480) problems.push(`the picture is ${r.width}x${r.height}, not 640x480`);
+      }),
+    },
+    {
+      name: '--fullscreen at the first click, the Full screen button',
+      run: () => runPage(browser, { name: 'full screen', query: '?args=8+900+100&fullscreen',
+        steps: [framesShown(3), (page) => page.click('#stage'), fullScreen(true), altEnter(false), (page) => page.click('#fullscreen'),
+          fullScreen(true), altEnter(false), press('Escape')] },
+      (page, state, problems) => {
+        if (state.status !== 0) problems.push(`exit status ${state.status}`);
+      }),
+    },
+    {
+      name: 'the blinking cursor while a line is read, over the canvas only',
+      run: () => runPage(browser, { name: 'cursor', query: '',
+        steps: [until('line'), (page) => cursorCheck(page, 5, 55), type('12'), (page) => cursorCheck(page, 5, 57),
+          press('Enter'), until('line'), chord('Control', 'KeyZ'), until('cycling'), press('Space')] },
+      async (page, state, problems) => {
+        problems.push(...cursorFaults);
+        cursorFaults.length = 0;
+        await compareWithNative(page, state, await replayOfSaved(page), problems);
+      }),
+    },
+  ];
+}
+
+// The text cursor stands at a row and column: the overlay shows the '_'
+// glyph there and nothing elsewhere, blinking; the canvas has no cursor.
+const cursorFaults = [];
+async function cursorCheck(page, row, column) {
+  const r = await page.evaluate(() => {
+    const o = document.getElementById('cursor');
+    const d = o.getContext('2d').getImageData(0, 0, o.width, o.height).data;
+    const lit = [];
+    for (let i = 0; i < d.length / 4; ++i) if (d[4 * i + 3] !== 0) lit.push(i);
+    const c = document.getElementById('screen');
+    const s = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    const under = lit.filter((i) => s[4 * i] | s[4 * i + 1] | s[4 * i + 2]).length;
+    return { lit, under, on: o.classList.contains('on'), animation: getComputedStyle(o).animationName };
+  });
+  const cell = { x0: (column - 1) * 8, y0: (row - 1) * 16 };
+  const outside = r.lit.filter((i) => i % 640 < cell.x0 || i % 640 >= cell.x0 + 8 || Math.floor(i / 640) < cell.y0 || Math.floor(i / 640) >= cell.y0 + 16);
+  if (!r.on || r.animation !== 'blink') cursorFaults.push(`the cursor does not blink (on ${r.on}, animation ${r.animation})`);
+  if (r.lit.length === 0) cursorFaults.push(`no cursor at row ${row}, column ${column}`);
+  if (outside.length) cursorFaults.push(`the cursor is not at row ${row}, column ${column} (pixel ${outside[0] % 640}, ${Math.floor(outside[0] / 640)})`);
+  if (r.under) cursorFaults.push('the cursor stands over drawn pixels of the canvas');
+}
+
+// Clicks a button and reads the file it downloads (its name as given).
+async function savedFile(page, button, name) {
+  await page.click(button);
+  for (let i = 0; i < 400; ++i) {
+    const file = readdirSync(page.downloads).find((f) => name.test(f));
+    if (file) return readFileSync(join(page.downloads, file));
+    await sleep(25);
+  }
+  throw new Error(`${button} saved no file named ${name}`);
+}
+
+// A paced run keeps its pace behind another tab, with chromium's throttling of
+// hidden tabs on; back in front, it ends on the native screen.
+async function hiddenGroup(browser) {
+  return [{
+    name: 'a paced run in a hidden tab',
+    run: async () => {
+      const cycles = 60;
+      const downloads = join(work, 'downloads-hidden');
+      mkdirSync(downloads);
+      const context = await browser.createBrowserContext({ downloadBehavior: { policy: 'allow', downloadPath: downloads } });
+      const page = await context.newPage();
+      page.downloads = downloads;
+      const problems = [];
+      try {
+        await page.setViewport({ width: 1000, height: 800 });
+        await page.goto(`${base}?args=8+${cycles}+60&speed=60`);
+        await pageReaches(page, () => window.vorlixState.state === 'running');
+        const front = await context.newPage();  // a tab in the same window, in front
+        await front.bringToFront();
+        await pageReaches(page, () => window.vorlixState.waiting === 'cycling', undefined, 10000);
+        const r = await page.evaluate(() => ({ hidden: document.hidden, ms: window.vorlixState.times.cycling - window.vorlixState.startMs }));
+        // 59 sweeps at 60 a second, and the page's start: about a second.
+        if (!r.hidden) problems.push('the page was not hidden');
+        if (r.ms > 1700 || r.ms < 900) problems.push(`${cycles} cycles at 60/s took ${Math.round(r.ms)} ms in a hidden tab`);
+        await page.bringToFront();
+        await front.close();
+        await page.keyboard.press('Space');
+        await ended(page);
+        const state = await stateOf(page);
+        await compareWithNative(page, state, await replayOfSaved(page), problems);
+        await screenshot(page, 'hidden tab');
+        return problems;
+      } finally {
+        await context.close();
+      }
+    },
+  }];
+}
+
+const GROUPS = { scripts: scriptsGroup, keys: keysGroup, page: pageGroup, hidden: hiddenGroup };
+for (const g of groups) if (!GROUPS[g]) throw new Error(`no group ${g}`);
+
+const server = await serve(options.site);
+const base = `http://127.0.0.1:${server.address().port}/`;
+let failed = 0, passed = 0;
+try {
+  for (const g of groups) {
+    const browser = await launch({ throttled: g === 'hidden' });
+    try {
+      const cases = await GROUPS[g](browser);
+      // A few at a time: most of a case is waiting for the pace.
+      const queue = [...cases];
+      const worker = async () => {
+        for (let c; (c = queue.shift());) {
+          const t0 = Date.now();
+          const problems = await c.run().catch((e) => [`${e.message.split('\n')[0]}`]);
+          const took = `${((Date.now() - t0) / 1000).toFixed(1)} s`;
+          if (problems.length) {
+            ++failed;
+            console.log(`FAIL ${g}: ${c.name} (${took})\n     ${problems.join('\n     ')}`);
+          } else {
+            ++passed;
+            console.log(`ok   ${g}: ${c.name} (${took})`);
+          }
+        }
+      };
+      await Promise.all(Array.from({ length: g === 'hidden' ? 1 : Number(options.jobs) }, worker));
+    } finally {
+      await browser.close();
+    }
+  }
+} finally {
+  server.close();
+  rmSync(work, { recursive: true, force: true });
+}
+console.log(`${passed} passed, ${failed} failed; the pages at their end: ${shots}`);
+process.exit(failed ? 1 : 0);
