@@ -1,9 +1,11 @@
 #include "platform/headless_display.h"
 
+#include <algorithm>
 #include <thread>
 
 #include "platform/line_editor.h"
 #include "platform/program_exit.h"
+#include "platform/stop_signal.h"
 
 namespace {
 
@@ -32,7 +34,9 @@ public:
         if (input_ == nullptr) return 0;
         line_editor_begin(buffer, capacity);
         while (!line_editor_done()) {
+            end_run_if_stop_signal();
             const int c = std::getc(input_);
+            end_run_if_stop_signal();  // a signal cuts a waiting read short: that is no end of input
             if (c == EOF) line_editor_end_of_input();
             else line_editor_type(static_cast<unsigned char>(c));
         }
@@ -41,7 +45,15 @@ public:
 
     bool shows_the_run() const override { return false; }
 
-    void sleep_until(Clock::time_point when) override { std::this_thread::sleep_until(when); }
+    // In pieces, so that a stop signal ends a long pace wait soon.
+    void sleep_until(Clock::time_point when) override {
+        for (;;) {
+            end_run_if_stop_signal();
+            const auto now = Clock::now();
+            if (now >= when) return;
+            std::this_thread::sleep_until(std::min(when, now + std::chrono::milliseconds(20)));
+        }
+    }
 
 private:
     std::FILE* input_;

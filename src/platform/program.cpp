@@ -15,6 +15,7 @@
 #include "platform/replay.h"
 #include "platform/run_start.h"
 #include "platform/session_file.h"
+#include "platform/stop_signal.h"
 #include "platform/version.h"
 #include "run/entry.h"
 
@@ -108,12 +109,14 @@ int vorlix_main(int argc, const char* const* argv, const ProgramParts& parts) {
 
     start_run(options.platform, d.get());
     for (const OutputWriter writer : parts.writers) writer(options.platform);
+    if (options.video == Video::headless) stop_signals_catch();
     int status = 0;
     try {
         program_entry(words);
     } catch (const ProgramExit& end) {
         status = end.status;
     }
+    stop_signals_release();
     std::fflush(stdout);
     capture_fire({CaptureMoment::run_over, look_count});
     if (screen.graphics) set_video_mode(-1);
