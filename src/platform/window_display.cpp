@@ -41,8 +41,9 @@ constexpr auto EVENT_INTERVAL = 2ms;
 constexpr auto KEY_WAIT_TIMEOUT_MS = 50;
 // A PC's text cursor: 16 frames on, 16 off at 60 Hz.
 constexpr auto CURSOR_BLINK = 267ms;
-// How long a window manager may take to tell the frame it will give the window.
-constexpr Uint32 FRAME_EXTENTS_WAIT_MS = 200;
+// How long a window manager may take to tell the frame it will give the window
+// (a few milliseconds as a rule; much longer on a loaded machine).
+constexpr Uint32 FRAME_EXTENTS_WAIT_MS = 500;
 
 class WindowDisplay final : public Display {
 public:
@@ -462,13 +463,21 @@ private:
                     SDL_SetWindowSize(window_, std::max(event.data1, picture_width(lines_)), std::max(event.data2, lines_));
                 break;
             case SDL_WINDOWEVENT_SHOWN:
-                // A manager that told its frame only once the window showed: placed once more.
+                // A manager that told its frame only once the window showed (a
+                // slow or busy one): the scale was picked without the frame, so
+                // fitted and placed once more.
                 if (!frames_known_ && !fullscreen_) {
                     FrameExtents frame{};
                     if (borders(frame)) {
                         frames_known_ = true;
                         int w = 0, h = 0;
                         SDL_GetWindowSize(window_, &w, &h);
+                        const int fitted = lines_ * window_scale(lines_, usable_.w, usable_.h, frame, config_.scale);
+                        if (fitted < h) {
+                            h = fitted;
+                            w = picture_width(h);
+                            SDL_SetWindowSize(window_, w, h);
+                        }
                         place(frame, w, h);
                     }
                 }
