@@ -7,6 +7,9 @@
 # pass aborts on it.)
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
+# WebAssembly's 128-bit vectors, which every current browser runs: the block
+# sweep's portable kernel is written over vector types and uses them.
+add_compile_options(-msimd128)
 set(VORLIX_WINDOW OFF CACHE BOOL "The web build has no SDL2 window" FORCE)
 
 # Programs and tests run under node: the real file system and standard

@@ -65,7 +65,7 @@ using namespace std::chrono_literals;
 
 // The per-cell poll reaches the service every so many looks; the run gives
 // the browser the thread back after a frame's time, to draw and take keys.
-constexpr std::uint64_t LOOKS_PER_CLOCK_READ = 1024;
+constexpr std::uint64_t LOOKS_PER_CLOCK_READ = 16384;
 constexpr auto FRAME = 16ms;
 // A wait for a key or a line wakes at the key, or after this to draw.
 constexpr double KEY_WAIT_MS = 100;
