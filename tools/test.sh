@@ -2,7 +2,7 @@
 # Builds and runs every test: the optimised build; the Debian package's checks
 # (tools/check_package.sh); the sanitizer build (address, undefined behaviour
 # and leaks; headless and window tests alike); the build without the window
-# (no SDL2) and its tests; the web page (emscripten): the logic's unit tests
+# (no SDL2), checked; the web page (emscripten): the logic's unit tests
 # under node and the page's tests in chromium, against the optimised build's
 # program; then a short run of every fuzz target (tools/fuzz.sh, a minute or
 # two). VORLIX_SKIP_PACKAGE=1, VORLIX_SKIP_SANITIZE=1,
@@ -36,11 +36,14 @@ if [ "${VORLIX_SKIP_SANITIZE:-0}" != 1 ]; then
 fi
 
 if [ "${VORLIX_SKIP_HEADLESS:-0}" != 1 ]; then
-  # The program without the window, as a machine without SDL2 builds it.
+  # The program without the window, as a machine without SDL2 builds it. Its
+  # logic and tests are the optimised build's; what differs is checked here:
+  # it builds, links no SDL, runs headless to the golden screen, and says that
+  # it has no window. (`ctest --preset headless` runs its whole suite.)
   cmake --preset headless >/dev/null
-  cmake --build --preset headless
-  ctest --preset headless --parallel "$jobs"
-  stage_done "headless-only build and tests"
+  cmake --build --preset headless --target vorlix
+  tools/check_headless_build.sh build/headless/vorlix
+  stage_done "headless-only build"
 fi
 
 if [ "${VORLIX_SKIP_WEB:-0}" != 1 ]; then
