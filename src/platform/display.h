@@ -5,6 +5,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -56,6 +57,12 @@ public:
     // Whether a person watches the run here: the colour-cycling pause lasts
     // 0.1 s where one does, and takes no time where nothing is shown.
     virtual bool shows_the_run() const { return true; }
+    // The next look at which a script or a session makes something happen (a
+    // press, a recorded end); false when nothing more will come.
+    virtual bool next_scripted_look(std::uint64_t& look) const {
+        (void)look;
+        return false;
+    }
     virtual Clock::time_point now() { return Clock::now(); }
     virtual void sleep_until(Clock::time_point when) = 0;
 };

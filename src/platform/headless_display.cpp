@@ -44,6 +44,7 @@ public:
     }
 
     bool shows_the_run() const override { return false; }
+    bool next_scripted_look(std::uint64_t& look) const override { return key_script_next_look(look); }
 
     // In pieces, so that a stop signal ends a long pace wait soon.
     void sleep_until(Clock::time_point when) override {

@@ -71,3 +71,9 @@ bool key_script_press_next() {
 }
 
 bool key_script_spent() { return next >= script.size(); }
+
+bool key_script_next_look(std::uint64_t& look) {
+    if (next >= script.size()) return false;
+    look = script[next].look;
+    return true;
+}

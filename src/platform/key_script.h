@@ -29,3 +29,5 @@ void key_script_play(std::span<const ScriptedPress> presses);
 bool key_script_press_next();
 
 bool key_script_spent();
+// The look of the next press to be made; false once the script is spent.
+bool key_script_next_look(std::uint64_t& look);

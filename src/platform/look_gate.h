@@ -33,6 +33,11 @@ int look_gate_join(LookCall call, void* context, bool every_key_waiting = false)
 // from inside its call.
 void look_gate_ask(int client, std::uint64_t look);
 
+// Counts looks that nothing can see as made (the headless colour cycling
+// leaving out whole loops): a client whose look is passed is called at the
+// next look.
+void look_gate_skip(std::uint64_t looks);
+
 // key_waiting's look: counts it, then calls the clients whose look has come
 // and those that joined for every key_waiting.
 void note_key_waiting_look();

@@ -1,5 +1,6 @@
 #include "platform/replay.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -35,6 +36,12 @@ public:
     bool open_mode(int height) override { return shown_->open_mode(height); }
     void close_mode() override { shown_->close_mode(); }
     bool shows_the_run() const override { return shown_->shows_the_run(); }
+    bool next_scripted_look(std::uint64_t& look) const override {
+        const bool ends_at_a_look = session_.cut_short && session_.end_before_sweep == 0;
+        const bool presses_left = key_script_next_look(look);
+        if (ends_at_a_look) look = presses_left ? std::min(look, session_.end_look) : session_.end_look;
+        return presses_left || ends_at_a_look;
+    }
     Clock::time_point now() override { return shown_->now(); }
     void sleep_until(Clock::time_point when) override { shown_->sleep_until(when); }
 

@@ -158,6 +158,28 @@ TEST_F(ShareRun, ASignalEndsAHeadlessRunWithEveryOutputWritten) {
     }
 }
 
+// The colour cycling of "8 3 20" begins after 800 looks of sweeps; each pass
+// is one look. A press far beyond must end it on the screen of the same
+// pass of the 16-pass loop, and soon (run_vorlix gives up after a minute).
+TEST_F(ShareRun, APressScriptedFarAheadEndsTheColourCyclingSoonOnTheSameScreen) {
+    const std::uint64_t near = 1000;
+    const std::uint64_t far = near + 16 * 1000000000000ULL;
+    const auto finish_screen = [&](std::uint64_t look, const std::string& name) {
+        const ProcessResult r = headless({"--keys=" + std::to_string(look) + ":a", "--screenshot=" + file(name), "8", "3", "20"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_FALSE(r.timed_out) << "a press at look " << look;
+        return png(file(name));
+    };
+    const IndexedImage expected = finish_screen(near, "near.png");
+    EXPECT_TRUE(same_picture(finish_screen(far, "far.png"), expected));
+    EXPECT_FALSE(same_picture(finish_screen(far + 1, "next.png"), expected)) << "each pass changes the picture";
+    // A session file is outside input: its last possible look ends the same way.
+    write(file("s"), "vorlix-session 1\nmode 18\nword 8\nword 3\nword 10\nkey 18446744073709551615:F1\nend\n");
+    const ProcessResult replayed = headless({"--replay=" + file("s")});
+    EXPECT_EQ(replayed.status, 0) << replayed.err;
+    EXPECT_FALSE(replayed.timed_out);
+}
+
 TEST_F(ShareRun, TheSessionHoldsWhatTheRunTookFromOutside) {
     const ProcessResult r = headless({"--keys=50:F1,50:F3,70:F5,71:0x1E01,90:F6,250:Esc", "--record=" + file("s"), "8", "3", "10"});
     ASSERT_EQ(r.status, 0) << r.err;
