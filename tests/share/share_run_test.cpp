@@ -22,6 +22,7 @@
 #include "platform/program_exit.h"
 #include "platform/screenshot.h"
 #include "platform/session_recorder.h"
+#include "run/shared_state.h"
 #include "testkit/gif_reader.h"
 #include "testkit/subprocess.h"
 
@@ -335,8 +336,10 @@ TEST_F(ShareRun, OneSessionGivesTheSameGifRecordedAndReplayed) {
 }
 
 // A window stand-in on a clock of its own: the pace's sleeps take no time,
-// and it is closed during the pace's wait for the slot of sweep close_at.
+// and it is closed during the pace's wait for the slot of sweep close_at, or
+// during the pause after colour-cycling pass close_after_pass.
 int close_at = 0;
+int close_after_pass = 0;
 class ClosingWindow final : public Display {
 public:
     bool open_mode(int /*height*/) override { return true; }
@@ -346,12 +349,14 @@ public:
     Clock::time_point now() override { return now_; }
     void sleep_until(Clock::time_point when) override {
         if (pace_waiting_for_slot() && ++slot_waits_ + 1 == close_at) end_run_abruptly(0);
+        if (cycle_count >= num_cycles && ++pauses_ == close_after_pass) end_run_abruptly(0);
         now_ = when;
     }
 
 private:
     Clock::time_point now_{};
     int slot_waits_ = 0;
+    int pauses_ = 0;
 };
 
 std::unique_ptr<Display> closing_window(const PlatformConfig& /*config*/) { return std::make_unique<ClosingWindow>(); }
@@ -415,6 +420,35 @@ TEST_F(ShareRun, AWindowClosedBetweenSweepsReplaysToTheSameScreenAndGif) {
             EXPECT_TRUE(text_of(file("window.gif")) == text_of(file("replay.gif"))) << "the GIFs differ\n" << session;
         }
     }
+}
+
+// Once the finish has begun, an end from outside still leaves its full loop
+// of colours in the GIF: the same GIF as a finish left by a key.
+TEST_F(ShareRun, AFinishCutShortStillShowsOneLoopOfSixteenPasses) {
+    // 8 states, 3 cycles on 20 x 20: two sweeps of 400 looks, the finish from look 801.
+    const std::vector<std::string> run = {"--speed=30", "8", "3", "20"};
+    std::vector<std::string> args = run;
+    args.push_back("--gif=" + file("whole.gif"));
+    ASSERT_EQ(headless(args).status, 0);
+    const std::string whole = text_of(file("whole.gif"));
+    ASSERT_FALSE(whole.empty());
+    const std::string head = "vorlix-session 1\nmode 18\nword 8\nword 3\nword 20\n";
+    for (const std::string end : {"801", "802", "810"}) {  // before pass 1, before pass 1 once more, before pass 9
+        SCOPED_TRACE("a session ending at look " + end);
+        write(file("s"), head + "end at " + end + " status 0\n");
+        ASSERT_EQ(headless({"--speed=30", "--replay=" + file("s"), "--gif=" + file("cut.gif")}).status, 0);
+        EXPECT_TRUE(text_of(file("cut.gif")) == whole) << "the GIFs differ";
+    }
+    close_at = 0;
+    for (const int pass : {1, 5, 16}) {
+        SCOPED_TRACE("a window closed after pass " + std::to_string(pass));
+        close_after_pass = pass;
+        args = {"--gif=" + file("closed.gif")};
+        args.insert(args.end(), run.begin(), run.end());
+        ASSERT_EQ(run_in_process(args, closing_window), 0);
+        EXPECT_TRUE(text_of(file("closed.gif")) == whole) << "the GIFs differ";
+    }
+    close_after_pass = 0;
 }
 
 }  // namespace
