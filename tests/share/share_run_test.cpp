@@ -221,6 +221,7 @@ TEST_F(ShareRun, ABadSessionFileIsAUsageErrorNamingTheLine) {
 }
 
 TEST_F(ShareRun, AnOutputThatCannotBeWrittenIsRefusedBeforeAnyDisplayOpens) {
+    fs::create_symlink("no/such/folder/out", dir_ / "nowhere");
     for (const std::string option : {"--screenshot", "--record", "--gif"}) {
         struct Case {
             std::string path;
@@ -229,6 +230,7 @@ TEST_F(ShareRun, AnOutputThatCannotBeWrittenIsRefusedBeforeAnyDisplayOpens) {
         const Case cases[] = {
             {file("no/such/folder/out"), "No such file or directory"},
             {dir_.string(), "Is a directory"},
+            {file("nowhere"), "No such file or directory"},  // a link into no folder
         };
         for (const auto& c : cases) {
             // No display server: the window would fail to open with status 1.
@@ -237,6 +239,7 @@ TEST_F(ShareRun, AnOutputThatCannotBeWrittenIsRefusedBeforeAnyDisplayOpens) {
             EXPECT_NE(r.err.find(option + "=" + c.path + ": " + c.reason), std::string::npos) << r.err;
         }
         EXPECT_FALSE(fs::exists(file("out"))) << "the check leaves no file behind";
+        EXPECT_EQ(fs::read_symlink(dir_ / "nowhere"), "no/such/folder/out");
         const ProcessResult ok = headless({option + "=" + file("out"), "8", "3", "10"});
         EXPECT_EQ(ok.status, 0) << ok.err;
         fs::remove(file("out"));
@@ -244,6 +247,61 @@ TEST_F(ShareRun, AnOutputThatCannotBeWrittenIsRefusedBeforeAnyDisplayOpens) {
         const ProcessResult full = headless({option + "=/dev/full", "8", "3", "10"});
         EXPECT_EQ(full.status, 4) << option;
         EXPECT_NE(full.err.find("No space left on device"), std::string::npos) << option << ": " << full.err;
+    }
+}
+
+// What stands at a path: the kind of entry, where a link points, a small
+// file's bytes (a written output only by its size).
+std::string entry_at(const fs::path& path) {
+    const fs::file_status status = fs::symlink_status(path);
+    if (fs::is_symlink(status)) return "link to " + fs::read_symlink(path).string();
+    if (!fs::exists(status)) return "nothing";
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return bytes.size() <= 32 ? "file '" + bytes + "'" : "file of " + std::to_string(bytes.size()) + " bytes";
+}
+
+// The check before the run changes nothing that is there and leaves nothing;
+// the writer at the end then writes as it always does, through a link.
+TEST_F(ShareRun, TheWritableCheckLeavesFilesAndLinksAsTheyWere) {
+    struct Case {
+        const char* name;
+        const char* target;  // nullptr: "out" is a file, not a link
+        const char* written;  // what the run writes: "out" itself, or the file a link points to
+    };
+    const Case cases[] = {
+        {"an existing file", nullptr, "out"},
+        {"a link to nothing", "missing", "missing"},
+        {"a link to a link to nothing", "hop", "missing"},
+        {"a link to an existing file", "kept", "kept"},
+        {"a link into a folder", "sub/missing", "sub/missing"},
+    };
+    for (const std::string option : {"--screenshot", "--record", "--gif"}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(option + " to " + c.name);
+            fs::remove_all(dir_);
+            fs::create_directories(dir_ / "sub");
+            write(file("kept"), "kept bytes");
+            fs::create_symlink("missing", dir_ / "hop");
+            if (c.target != nullptr) fs::create_symlink(c.target, dir_ / "out");
+            else write(file("out"), "old bytes");
+            const std::string before = entry_at(dir_ / "out");
+            const std::string kept = entry_at(dir_ / "kept");
+            // The replay that cannot be read comes after the check: the run stops there.
+            const ProcessResult checked = headless({option + "=" + file("out"), "--replay=" + file("none")});
+            EXPECT_EQ(checked.status, 2) << checked.err;
+            EXPECT_NE(checked.err.find("--replay=" + file("none")), std::string::npos) << checked.err;
+            EXPECT_EQ(entry_at(dir_ / "out"), before);
+            EXPECT_EQ(entry_at(dir_ / "kept"), kept);
+            EXPECT_EQ(entry_at(dir_ / "missing"), "nothing");
+            EXPECT_EQ(entry_at(dir_ / "sub/missing"), "nothing");
+            const ProcessResult ran = headless({option + "=" + file("out"), "8", "3", "10"});
+            EXPECT_EQ(ran.status, 0) << ran.err;
+            if (c.target != nullptr) {
+                EXPECT_EQ(entry_at(dir_ / "out"), before);
+            }
+            EXPECT_TRUE(entry_at(dir_ / c.written).starts_with("file of ")) << entry_at(dir_ / c.written);
+        }
     }
 }
 
