@@ -156,7 +156,7 @@ void finish_loop() {
 void on_capture(const Capture& capture, void* /*context*/) {
     if (w.ended) return;
     switch (capture.moment) {
-        case CaptureMoment::cycle_begins:
+        case CaptureMoment::sweep_begins:  // a sweep with no looks shows its status lines all its slot
             begin();
             w.cells = grid_size > 0 ? static_cast<std::int64_t>(grid_size) * grid_size : 0;
             w.sweep_start_look = capture.look;

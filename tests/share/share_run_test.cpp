@@ -24,6 +24,7 @@
 #include "platform/session_recorder.h"
 #include "run/shared_state.h"
 #include "testkit/gif_reader.h"
+#include "testkit/screen_text.h"
 #include "testkit/subprocess.h"
 
 namespace {
@@ -337,6 +338,27 @@ TEST_F(ShareRun, TheGifFollowsTheRunsOwnClock) {
             ASSERT_EQ(pass2.pixels[i], (pass1.pixels[i] + 3) & 15) << x << "," << y;
         }
     EXPECT_EQ(gif.frames.size(), finish_frame + 15) << "passes 2 to 16 after pass 1";
+}
+
+// A grid of no cells: each sweep has no looks and only writes its status
+// lines (sweep k counts k + 2 cycles), so its frame is the screen once they
+// are written. At 50 frames, tick k (k/50 s) falls in sweep k of 5 (1/60 s
+// each), tick 5 in the finish.
+TEST_F(ShareRun, TheGifOfARunWithNoCellsShowsEachCyclesStatusLines) {
+    for (const std::string size : {"0", "-3"}) {
+        SCOPED_TRACE("size " + size);
+        const ProcessResult r = headless({"--gif-fps=50", "--gif=" + file("g.gif"), "--screenshot=" + file("end.png"), "8", "6", size});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const GifRead gif = read_gif(file("g.gif"));
+        ASSERT_TRUE(gif.ok) << gif.error;
+        ASSERT_EQ(gif.frames.size(), 6u) << "a frame a sweep, and one for the finish (its passes paint nothing)";
+        for (int sweep = 0; sweep < 5; ++sweep) {
+            EXPECT_EQ(text_at(gif.frames[sweep].picture, 20, 45, 17), std::to_string(sweep + 2) + " cycles finished") << "sweep " << sweep;
+            EXPECT_EQ(gif.frames[sweep].delay_cs, 2) << "sweep " << sweep;
+        }
+        EXPECT_TRUE(same_picture(gif.frames.back().picture, png(file("end.png"))));
+        EXPECT_EQ(gif.total_cs(), 168) << "5/60 s + 1.6 s";
+    }
 }
 
 TEST_F(ShareRun, TheGridAreaAndThe350LineMode) {
