@@ -205,6 +205,7 @@ TEST_F(ShareRun, ABadSessionFileIsAUsageErrorNamingTheLine) {
         {"truncated at a line", head, "line 6: the file stops before its end line (cut short?)"},
         {"a bad line", head + "kee 5:F1\nend\n", "line 6: unknown item 'kee'"},
         {"out of order", head + "key 9:F1\nkey 8:F2\nend\n", "line 7: look 8 comes after look 9"},
+        {"a status no run ends with", head + "key 9:F1\nend at 20 status 2\n", "line 7: status 2 is not one a run ends with"},
         {"newer", "vorlix-session 7\n", "line 1: session version 7 is newer than this program reads (1)"},
         {"not UTF-8", head + "word \xff\n", "line 6: a byte that is not UTF-8"},
         {"a 10 MB line", head + "key " + std::string(10'000'000, '1') + "\n", "line 6: longer than 1048576 bytes"},
