@@ -25,6 +25,8 @@ foreach(size IN LISTS VORLIX_ICON_SIZES)
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
 install(FILES README.md LICENSE OFL-1.1.txt DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# What the README links to, so that its links hold where it is installed.
+install(FILES docs/screenshot.png docs/intended-behaviour.md DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 
 if(NOT VORLIX_DEBIAN)
   install(FILES ${pkg_dir}/vorlix.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)

@@ -10,6 +10,7 @@
 
 enum class CaptureMoment : std::uint8_t {
     cycle_begins,        // a sweep is about to begin: its time slot has come, the status lines are not yet written
+    sweep_begins,        // the cycle's status lines are written: its sweep's first look comes next
     before_final_clear,  // the shut-down is about to clear the screen
     abrupt_end,          // the run ends at once: a closed window, a key script spent during a freeze
     colour_pass_done,    // a colour-cycling pass of the finish has been drawn, its pause not yet begun

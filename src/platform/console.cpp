@@ -102,8 +102,9 @@ std::int16_t read_integer(const char* /*format: always "%d"*/, std::int16_t* add
 
 std::int16_t key_waiting() {
     // Off the sweep's hot path (the finish calls it once a pass), so the display
-    // runs at every call: serviced every 64 looks, an unpaced window would show
-    // one pass in 64, a whole number of colour cycles, and the colours stand still.
+    // runs at every call: serviced only every few thousand looks, as in a sweep,
+    // an unpaced window would show one pass in thousands, a whole number of
+    // colour cycles, and the colours would stand still.
     note_key_waiting_look();
     if (key_queue.count > 0) return 1;
     return display != nullptr && display->key_waiting_on_empty_queue() ? 1 : 0;

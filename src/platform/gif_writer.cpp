@@ -109,6 +109,9 @@ void end_here() {
 
 bool in_sweep() { return w.clock->sweeps_begun() > 0 && w.passes == 0 && w.cells > 0 && look_count - w.sweep_start_look <= static_cast<std::uint64_t>(w.cells); }
 
+// The finish looks only after the last sweep's cells (or with no sweep at all).
+bool in_finish() { return w.passes > 0 || look_count - w.sweep_start_look > static_cast<std::uint64_t>(w.cells); }
+
 // Asks the look gate for the look of the next tick in this sweep.
 void ask_next() {
     const std::int64_t at = w.clock->next_capture_cells();
@@ -153,7 +156,7 @@ void finish_loop() {
 void on_capture(const Capture& capture, void* /*context*/) {
     if (w.ended) return;
     switch (capture.moment) {
-        case CaptureMoment::cycle_begins:
+        case CaptureMoment::sweep_begins:  // a sweep with no looks shows its status lines all its slot
             begin();
             w.cells = grid_size > 0 ? static_cast<std::int64_t>(grid_size) * grid_size : 0;
             w.sweep_start_look = capture.look;
@@ -171,6 +174,12 @@ void on_capture(const Capture& capture, void* /*context*/) {
             else finish_loop();
             break;
         case CaptureMoment::abrupt_end:
+            // Cut off in the finish (a closed window, a signal, a session's end):
+            // its loop of colours is shown all the same.
+            if (in_finish()) {
+                finish_loop();
+                break;
+            }
             // A client before this one may have ended the run at a look where a tick falls.
             if (in_sweep()) {
                 const std::int64_t at = w.clock->next_capture_cells();

@@ -5,6 +5,7 @@
 
 #include <string>
 
-// 0 when the file can be written, else the system's reason (an errno). A file
-// that did not exist is not left behind by the check.
+// 0 when the file can be written, else the system's reason (an errno). The
+// check leaves no file behind and changes none that is there: an existing
+// file or link (one that points nowhere included) stays exactly as it was.
 int check_writable(const std::string& path);

@@ -31,6 +31,8 @@ void cycle_begins(int cells) {
     capture_fire({CaptureMoment::cycle_begins, look_count});
 }
 
+void sweep_begins() { capture_fire({CaptureMoment::sweep_begins, look_count}); }
+
 void colour_cycling_pause() {
     capture_fire({CaptureMoment::colour_pass_done, look_count});
     pace_pause();

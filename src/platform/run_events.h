@@ -7,6 +7,9 @@
 // of the cycle's time slot when paced.
 void cycle_begins(int cells);
 
+// The cycle's status lines are written and its sweep begins.
+void sweep_begins();
+
 // The pause between two colour-cycling passes: 0.1 s where the run is shown,
 // at every speed; none where nothing is shown.
 void colour_cycling_pause();

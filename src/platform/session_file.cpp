@@ -373,6 +373,11 @@ private:
             reason = "not 'end' nor 'end at LOOK status S [before-sweep C]'";
             return false;
         }
+        // How a run ends early: 0 (a closed window, a signal), 1 (the display server gone), 3 (frozen, no press left).
+        if (status != 0 && status != 1 && status != 3) {
+            reason = "status " + std::to_string(status) + " is not one a run ends with early (0, 1 or 3)";
+            return false;
+        }
         if (s_.mode == 0) {
             reason = "a run that got no display mode cannot end early";
             return false;

@@ -26,6 +26,7 @@ void run_cycles() {
         if (cycle_count >= num_cycles) break;
         cycle_begins(grid_size > 0 ? grid_size * grid_size : 0);
         write_status_lines();
+        sweep_begins();
         if (sweep_grid()) shut_down();
         copy_back();
     }

@@ -34,7 +34,9 @@ std::vector<Seen> seen;
 // run's end) have their own test below.
 void note(const Capture& capture, void* /*context*/) {
     using enum CaptureMoment;
-    if (capture.moment != cycle_begins && capture.moment != before_final_clear && capture.moment != abrupt_end) return;
+    if (capture.moment != cycle_begins && capture.moment != sweep_begins && capture.moment != before_final_clear &&
+        capture.moment != abrupt_end)
+        return;
     Seen s{capture.moment, capture.look, screen.graphics, "", ""};
     if (screen.graphics) {
         const IndexedImage image = screen_image();
@@ -75,13 +77,15 @@ TEST(CapturePoint, FiresAtEachCycleBeforeTheFinalClearAndAtAnAbruptEnd) {
     const Case cases[] = {
         // Two sweeps of 100 cells, then the two looks of the finish.
         {"finished", {"8", "3", "10"}, 0,
-         {{cycle_begins, 0, false}, {cycle_begins, 100, true}, {before_final_clear, 202, true}}},
+         {{cycle_begins, 0, false}, {sweep_begins, 0, true}, {cycle_begins, 100, true}, {sweep_begins, 100, true},
+          {before_final_clear, 202, true}}},
         {"quit_mid_sweep", {"--keys=150:Esc", "8", "5", "10"}, 0,
-         {{cycle_begins, 0, false}, {cycle_begins, 100, true}, {before_final_clear, 150, true}}},
+         {{cycle_begins, 0, false}, {sweep_begins, 0, true}, {cycle_begins, 100, true}, {sweep_begins, 100, true},
+          {before_final_clear, 150, true}}},
         {"no_sweep", {"--keys=1:a,2:b", "8", "1", "10"}, 0, {{before_final_clear, 2, false}}},
         // Frozen, and the script has nothing more: the run ends at once.
         {"script_spent_while_frozen", {"--keys=50:F5", "8", "5", "10"}, 3,
-         {{cycle_begins, 0, false}, {abrupt_end, 50, true}}},
+         {{cycle_begins, 0, false}, {sweep_begins, 0, true}, {abrupt_end, 50, true}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

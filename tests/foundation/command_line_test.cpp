@@ -30,7 +30,7 @@ TEST(Options, HelpAndVersionPrintAndExitZero) {
     // come from, and every exit status.
     for (const char* part :
          {"--video=", "--adapter=", "--speed=", "--scale=", "--scaling=integer|fit", "--fullscreen", "--keys=",
-          "--screenshot=", "--help", "--version", " -- ", "F1/F2", "F5/F6", "Esc", "Alt+Enter", "Ctrl+C", "Ctrl+Break",
+          "--screenshot=", "not with --keys, --adapter or number", "--help", "--version", " -- ", "F1/F2", "F5/F6", "Esc", "Alt+Enter", "Ctrl+C", "Ctrl+Break",
           "Backspace", "Ctrl+D", "F1 to F12", "PgUp", "PgDn", "Ins", "Del", "0x332C", "0x3B00", "standard input",
           "Exit status: 0", "1 when", "2 for", "3 when", "4 when"})
         EXPECT_NE(help.out.find(part), std::string::npos) << part;

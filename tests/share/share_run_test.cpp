@@ -22,7 +22,9 @@
 #include "platform/program_exit.h"
 #include "platform/screenshot.h"
 #include "platform/session_recorder.h"
+#include "run/shared_state.h"
 #include "testkit/gif_reader.h"
+#include "testkit/screen_text.h"
 #include "testkit/subprocess.h"
 
 namespace {
@@ -225,6 +227,7 @@ TEST_F(ShareRun, ABadSessionFileIsAUsageErrorNamingTheLine) {
         {"truncated at a line", head, "line 6: the file stops before its end line (cut short?)"},
         {"a bad line", head + "kee 5:F1\nend\n", "line 6: unknown item 'kee'"},
         {"out of order", head + "key 9:F1\nkey 8:F2\nend\n", "line 7: look 8 comes after look 9"},
+        {"a status no run ends with", head + "key 9:F1\nend at 20 status 2\n", "line 7: status 2 is not one a run ends with"},
         {"newer", "vorlix-session 7\n", "line 1: session version 7 is newer than this program reads (1)"},
         {"not UTF-8", head + "word \xff\n", "line 6: a byte that is not UTF-8"},
         {"a 10 MB line", head + "key " + std::string(10'000'000, '1') + "\n", "line 6: longer than 1048576 bytes"},
@@ -242,6 +245,7 @@ TEST_F(ShareRun, ABadSessionFileIsAUsageErrorNamingTheLine) {
 }
 
 TEST_F(ShareRun, AnOutputThatCannotBeWrittenIsRefusedBeforeAnyDisplayOpens) {
+    fs::create_symlink("no/such/folder/out", dir_ / "nowhere");
     for (const std::string option : {"--screenshot", "--record", "--gif"}) {
         struct Case {
             std::string path;
@@ -250,6 +254,7 @@ TEST_F(ShareRun, AnOutputThatCannotBeWrittenIsRefusedBeforeAnyDisplayOpens) {
         const Case cases[] = {
             {file("no/such/folder/out"), "No such file or directory"},
             {dir_.string(), "Is a directory"},
+            {file("nowhere"), "No such file or directory"},  // a link into no folder
         };
         for (const auto& c : cases) {
             // No display server: the window would fail to open with status 1.
@@ -258,6 +263,7 @@ TEST_F(ShareRun, AnOutputThatCannotBeWrittenIsRefusedBeforeAnyDisplayOpens) {
             EXPECT_NE(r.err.find(option + "=" + c.path + ": " + c.reason), std::string::npos) << r.err;
         }
         EXPECT_FALSE(fs::exists(file("out"))) << "the check leaves no file behind";
+        EXPECT_EQ(fs::read_symlink(dir_ / "nowhere"), "no/such/folder/out");
         const ProcessResult ok = headless({option + "=" + file("out"), "8", "3", "10"});
         EXPECT_EQ(ok.status, 0) << ok.err;
         fs::remove(file("out"));
@@ -265,6 +271,61 @@ TEST_F(ShareRun, AnOutputThatCannotBeWrittenIsRefusedBeforeAnyDisplayOpens) {
         const ProcessResult full = headless({option + "=/dev/full", "8", "3", "10"});
         EXPECT_EQ(full.status, 4) << option;
         EXPECT_NE(full.err.find("No space left on device"), std::string::npos) << option << ": " << full.err;
+    }
+}
+
+// What stands at a path: the kind of entry, where a link points, a small
+// file's bytes (a written output only by its size).
+std::string entry_at(const fs::path& path) {
+    const fs::file_status status = fs::symlink_status(path);
+    if (fs::is_symlink(status)) return "link to " + fs::read_symlink(path).string();
+    if (!fs::exists(status)) return "nothing";
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return bytes.size() <= 32 ? "file '" + bytes + "'" : "file of " + std::to_string(bytes.size()) + " bytes";
+}
+
+// The check before the run changes nothing that is there and leaves nothing;
+// the writer at the end then writes as it always does, through a link.
+TEST_F(ShareRun, TheWritableCheckLeavesFilesAndLinksAsTheyWere) {
+    struct Case {
+        const char* name;
+        const char* target;  // nullptr: "out" is a file, not a link
+        const char* written;  // what the run writes: "out" itself, or the file a link points to
+    };
+    const Case cases[] = {
+        {"an existing file", nullptr, "out"},
+        {"a link to nothing", "missing", "missing"},
+        {"a link to a link to nothing", "hop", "missing"},
+        {"a link to an existing file", "kept", "kept"},
+        {"a link into a folder", "sub/missing", "sub/missing"},
+    };
+    for (const std::string option : {"--screenshot", "--record", "--gif"}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(option + " to " + c.name);
+            fs::remove_all(dir_);
+            fs::create_directories(dir_ / "sub");
+            write(file("kept"), "kept bytes");
+            fs::create_symlink("missing", dir_ / "hop");
+            if (c.target != nullptr) fs::create_symlink(c.target, dir_ / "out");
+            else write(file("out"), "old bytes");
+            const std::string before = entry_at(dir_ / "out");
+            const std::string kept = entry_at(dir_ / "kept");
+            // The replay that cannot be read comes after the check: the run stops there.
+            const ProcessResult checked = headless({option + "=" + file("out"), "--replay=" + file("none")});
+            EXPECT_EQ(checked.status, 2) << checked.err;
+            EXPECT_NE(checked.err.find("--replay=" + file("none")), std::string::npos) << checked.err;
+            EXPECT_EQ(entry_at(dir_ / "out"), before);
+            EXPECT_EQ(entry_at(dir_ / "kept"), kept);
+            EXPECT_EQ(entry_at(dir_ / "missing"), "nothing");
+            EXPECT_EQ(entry_at(dir_ / "sub/missing"), "nothing");
+            const ProcessResult ran = headless({option + "=" + file("out"), "8", "3", "10"});
+            EXPECT_EQ(ran.status, 0) << ran.err;
+            if (c.target != nullptr) {
+                EXPECT_EQ(entry_at(dir_ / "out"), before);
+            }
+            EXPECT_TRUE(entry_at(dir_ / c.written).starts_with("file of ")) << entry_at(dir_ / c.written);
+        }
     }
 }
 
@@ -300,6 +361,27 @@ TEST_F(ShareRun, TheGifFollowsTheRunsOwnClock) {
             ASSERT_EQ(pass2.pixels[i], (pass1.pixels[i] + 3) & 15) << x << "," << y;
         }
     EXPECT_EQ(gif.frames.size(), finish_frame + 15) << "passes 2 to 16 after pass 1";
+}
+
+// A grid of no cells: each sweep has no looks and only writes its status
+// lines (sweep k counts k + 2 cycles), so its frame is the screen once they
+// are written. At 50 frames, tick k (k/50 s) falls in sweep k of 5 (1/60 s
+// each), tick 5 in the finish.
+TEST_F(ShareRun, TheGifOfARunWithNoCellsShowsEachCyclesStatusLines) {
+    for (const std::string size : {"0", "-3"}) {
+        SCOPED_TRACE("size " + size);
+        const ProcessResult r = headless({"--gif-fps=50", "--gif=" + file("g.gif"), "--screenshot=" + file("end.png"), "8", "6", size});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const GifRead gif = read_gif(file("g.gif"));
+        ASSERT_TRUE(gif.ok) << gif.error;
+        ASSERT_EQ(gif.frames.size(), 6u) << "a frame a sweep, and one for the finish (its passes paint nothing)";
+        for (int sweep = 0; sweep < 5; ++sweep) {
+            EXPECT_EQ(text_at(gif.frames[sweep].picture, 20, 45, 17), std::to_string(sweep + 2) + " cycles finished") << "sweep " << sweep;
+            EXPECT_EQ(gif.frames[sweep].delay_cs, 2) << "sweep " << sweep;
+        }
+        EXPECT_TRUE(same_picture(gif.frames.back().picture, png(file("end.png"))));
+        EXPECT_EQ(gif.total_cs(), 168) << "5/60 s + 1.6 s";
+    }
 }
 
 TEST_F(ShareRun, TheGridAreaAndThe350LineMode) {
@@ -357,8 +439,10 @@ TEST_F(ShareRun, OneSessionGivesTheSameGifRecordedAndReplayed) {
 }
 
 // A window stand-in on a clock of its own: the pace's sleeps take no time,
-// and it is closed during the pace's wait for the slot of sweep close_at.
+// and it is closed during the pace's wait for the slot of sweep close_at, or
+// during the pause after colour-cycling pass close_after_pass.
 int close_at = 0;
+int close_after_pass = 0;
 class ClosingWindow final : public Display {
 public:
     bool open_mode(int /*height*/) override { return true; }
@@ -368,12 +452,14 @@ public:
     Clock::time_point now() override { return now_; }
     void sleep_until(Clock::time_point when) override {
         if (pace_waiting_for_slot() && ++slot_waits_ + 1 == close_at) end_run_abruptly(0);
+        if (cycle_count >= num_cycles && ++pauses_ == close_after_pass) end_run_abruptly(0);
         now_ = when;
     }
 
 private:
     Clock::time_point now_{};
     int slot_waits_ = 0;
+    int pauses_ = 0;
 };
 
 std::unique_ptr<Display> closing_window(const PlatformConfig& /*config*/) { return std::make_unique<ClosingWindow>(); }
@@ -437,6 +523,35 @@ TEST_F(ShareRun, AWindowClosedBetweenSweepsReplaysToTheSameScreenAndGif) {
             EXPECT_TRUE(text_of(file("window.gif")) == text_of(file("replay.gif"))) << "the GIFs differ\n" << session;
         }
     }
+}
+
+// Once the finish has begun, an end from outside still leaves its full loop
+// of colours in the GIF: the same GIF as a finish left by a key.
+TEST_F(ShareRun, AFinishCutShortStillShowsOneLoopOfSixteenPasses) {
+    // 8 states, 3 cycles on 20 x 20: two sweeps of 400 looks, the finish from look 801.
+    const std::vector<std::string> run = {"--speed=30", "8", "3", "20"};
+    std::vector<std::string> args = run;
+    args.push_back("--gif=" + file("whole.gif"));
+    ASSERT_EQ(headless(args).status, 0);
+    const std::string whole = text_of(file("whole.gif"));
+    ASSERT_FALSE(whole.empty());
+    const std::string head = "vorlix-session 1\nmode 18\nword 8\nword 3\nword 20\n";
+    for (const std::string end : {"801", "802", "810"}) {  // before pass 1, before pass 1 once more, before pass 9
+        SCOPED_TRACE("a session ending at look " + end);
+        write(file("s"), head + "end at " + end + " status 0\n");
+        ASSERT_EQ(headless({"--speed=30", "--replay=" + file("s"), "--gif=" + file("cut.gif")}).status, 0);
+        EXPECT_TRUE(text_of(file("cut.gif")) == whole) << "the GIFs differ";
+    }
+    close_at = 0;
+    for (const int pass : {1, 5, 16}) {
+        SCOPED_TRACE("a window closed after pass " + std::to_string(pass));
+        close_after_pass = pass;
+        args = {"--gif=" + file("closed.gif")};
+        args.insert(args.end(), run.begin(), run.end());
+        ASSERT_EQ(run_in_process(args, closing_window), 0);
+        EXPECT_TRUE(text_of(file("closed.gif")) == whole) << "the GIFs differ";
+    }
+    close_after_pass = 0;
 }
 
 }  // namespace
