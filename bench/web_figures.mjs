@@ -37,7 +37,7 @@ for (const f of files) {
   total += body.length;
   totalGzip += gzipSync(body, { level: 9 }).length;
 }
-console.log(`6. the page's weight (${files.join(', ')}): ${kb(total)}, ${kb(totalGzip)} gzip'd` +
+console.log(`   the page's weight (${files.join(', ')}): ${kb(total)}, ${kb(totalGzip)} gzip'd` +
   ` (goal under 300 KB: ${verdict(total < 300 * 1024)})`);
 
 const server = await serve(options.site);
@@ -78,7 +78,7 @@ const pageN = await repeat(() => pageRun(`?args=${states}+${cycles}+${size}&spee
 const native1 = await repeat(() => nativeRun([`${states}`, '1', `${size}`]));
 const nativeN = await repeat(() => nativeRun([`${states}`, `${cycles}`, `${size}`]));
 const pageRate = (cycles - 1) / (pageN - page1), nativeRate = (cycles - 1) / (nativeN - native1);
-console.log(`7. unpaced, ${states} ${cycles} ${size}: the page ${pageRate.toFixed(0)} cycles/s, the native program` +
+console.log(`   unpaced, ${states} ${cycles} ${size}: the page ${pageRate.toFixed(0)} cycles/s, the native program` +
   ` ${nativeRate.toFixed(0)} cycles/s; page / native: ${(pageRate / nativeRate).toFixed(2)}`);
 
 // 300 sweeps at the default 60 a second: 5 s.
