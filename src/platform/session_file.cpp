@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/key_script.h"
+#include "platform/utf8.h"
 
 // Version 1, one item a line, in this order:
 //   vorlix-session 1
@@ -23,32 +24,6 @@
 namespace {
 
 constexpr std::string_view MAGIC = "vorlix-session";
-
-// The length of the valid UTF-8 sequence at text[i], 0 when there is none.
-std::size_t utf8_length(std::string_view text, std::size_t i) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char c = byte(i);
-    if (c < 0x80) return 1;
-    std::size_t n = 0;
-    unsigned low = 0x80, high = 0xBF;  // the range of the second byte
-    if (c >= 0xC2 && c <= 0xDF) n = 2;
-    else if (c >= 0xE0 && c <= 0xEF) {
-        n = 3;
-        if (c == 0xE0) low = 0xA0;          // no overlong forms
-        else if (c == 0xED) high = 0x9F;    // no surrogates
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        n = 4;
-        if (c == 0xF0) low = 0x90;
-        else if (c == 0xF4) high = 0x8F;    // nothing above U+10FFFF
-    } else {
-        return 0;
-    }
-    if (i + n > text.size()) return 0;
-    if (byte(i + 1) < low || byte(i + 1) > high) return 0;
-    for (std::size_t k = 2; k < n; ++k)
-        if (byte(i + k) < 0x80 || byte(i + k) > 0xBF) return 0;
-    return n;
-}
 
 void append_hex(std::string& out, unsigned char c) {
     static const char DIGITS[] = "0123456789ABCDEF";
@@ -70,7 +45,7 @@ std::string escape(std::string_view text) {
         } else if (c < 0x20 || c == 0x7F || (c == ' ' && i + 1 == text.size())) {
             append_hex(out, c);  // a last blank would not survive an editor
         } else if (c >= 0x80) {
-            const std::size_t n = utf8_length(text, i);
+            const std::size_t n = utf8_sequence(text, i);
             if (n == 0) {
                 append_hex(out, c);
             } else {
@@ -187,7 +162,7 @@ private:
                 reason = std::string("a control character ") + hex + " (write it as \\x" + (hex + 2) + ")";
                 return false;
             }
-            const std::size_t n = utf8_length(text, i);
+            const std::size_t n = utf8_sequence(text, i);
             if (n == 0) {
                 reason = "a byte that is not UTF-8 at column " + std::to_string(i + 1);
                 return false;

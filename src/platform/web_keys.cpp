@@ -1,6 +1,9 @@
 #include "platform/web_keys.h"
 
+#include <string_view>
 #include <utility>
+
+#include "platform/utf8.h"
 
 namespace {
 
@@ -64,17 +67,9 @@ constexpr std::pair<std::string_view, std::uint8_t> SCAN_TABLE[] = {
 // The one character KeyboardEvent.key holds, as a code point; 0 when it
 // holds a key's name ("F5", "Home", "Dead") or nothing.
 std::uint32_t one_character(std::string_view key) {
-    if (key.empty()) return 0;
-    const auto lead = static_cast<unsigned char>(key[0]);
-    const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-    if (length == 0 || key.size() != length) return 0;
-    std::uint32_t c = length == 1 ? lead : lead & (0x7Fu >> length);
-    for (std::size_t i = 1; i < length; ++i) {
-        const auto next = static_cast<unsigned char>(key[i]);
-        if ((next & 0xC0) != 0x80) return 0;
-        c = (c << 6) | (next & 0x3Fu);
-    }
-    return c;
+    std::uint32_t c = 0;
+    const std::size_t length = utf8_sequence(key, 0, &c);
+    return length != 0 && length == key.size() ? c : 0;
 }
 
 KeyCode word(std::uint8_t scan, std::uint8_t character) { return static_cast<KeyCode>(scan << 8 | character); }

@@ -1,6 +1,9 @@
 #include "platform/window_keys.h"
 
+#include <string_view>
 #include <utility>
+
+#include "platform/utf8.h"
 
 namespace {
 
@@ -69,26 +72,9 @@ constexpr std::pair<SDL_Scancode, std::uint8_t> SCAN_TABLE[] = {
 
 bool on_pad(SDL_Scancode scancode) { return scancode >= SDL_SCANCODE_KP_DIVIDE && scancode <= SDL_SCANCODE_KP_PERIOD; }
 
-// The next code point of UTF-8 text, moving past it; 0 at the end, and for
-// a malformed sequence (which is skipped).
-std::uint32_t next_code_point(const unsigned char*& p) {
-    const unsigned lead = *p;
-    if (lead == 0) return 0;
-    ++p;
-    if (lead < 0x80) return lead;
-    const int more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
-    if (more < 0) return 0;
-    std::uint32_t c = lead & (0x3Fu >> more);
-    for (int i = 0; i < more; ++i) {
-        if ((*p & 0xC0) != 0x80) return 0;
-        c = (c << 6) | (*p++ & 0x3Fu);
-    }
-    return c;
-}
-
 std::uint8_t first_character(const char* text) {
-    const auto* p = reinterpret_cast<const unsigned char*>(text);
-    return cp437_of(next_code_point(p));
+    std::uint32_t c = 0;
+    return utf8_sequence(text, 0, &c) != 0 ? cp437_of(c) : 0;
 }
 
 bool has_text(const KeyPress& press) { return press.text != nullptr && press.text[0] != '\0'; }
@@ -146,10 +132,13 @@ KeyCode key_word_of(const KeyPress& press) {
 }
 
 std::size_t key_words_of_text(const char* text, KeyCode* words, std::size_t capacity) {
+    const std::string_view all(text);
     std::size_t n = 0;
-    const auto* p = reinterpret_cast<const unsigned char*>(text);
-    while (n < capacity && *p != 0) {
-        const std::uint8_t c = cp437_of(next_code_point(p));
+    for (std::size_t i = 0; n < capacity && i < all.size();) {
+        std::uint32_t code_point = 0;
+        const std::size_t length = utf8_sequence(all, i, &code_point);
+        i += length != 0 ? length : 1;  // a malformed byte is skipped
+        const std::uint8_t c = length != 0 ? cp437_of(code_point) : 0;
         if (c != 0) words[n++] = c;
     }
     return n;

@@ -18,6 +18,7 @@
 #include "platform/program_exit.h"
 #include "platform/screen_image.h"
 #include "platform/screen.h"
+#include "platform/utf8.h"
 #include "run/entry.h"
 #include "testkit/screen_text.h"
 
@@ -394,4 +395,40 @@ TEST(HeadlessKeys, PressesArriveJustBeforeTheirLook) {
         status = end.status;
     }
     EXPECT_EQ(status, 3);
+}
+
+// The session file refuses, and the keyboards skip, whatever is not UTF-8 as
+// the standard has it; one decoder serves all three.
+TEST(Utf8, ReadsOneWellFormedSequenceAndNothingElse) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::size_t length;
+        std::uint32_t code_point;
+    };
+    const Case cases[] = {
+        {"ASCII", "a!", 1, 'a'},
+        {"two bytes", "\xC3\xA9x", 2, 0xE9},
+        {"three bytes", "\xE2\x82\xAC", 3, 0x20AC},
+        {"four bytes", "\xF0\x9F\x98\x80", 4, 0x1F600},
+        {"the last code point", "\xF4\x8F\xBF\xBF", 4, 0x10FFFF},
+        {"overlong two bytes", "\xC1\xBF", 0, 0},
+        {"overlong three bytes", "\xE0\x9F\xBF", 0, 0},
+        {"overlong four bytes", "\xF0\x8F\xBF\xBF", 0, 0},
+        {"a surrogate", "\xED\xA0\x80", 0, 0},
+        {"above U+10FFFF", "\xF4\x90\x80\x80", 0, 0},
+        {"a lone continuation byte", "\x80", 0, 0},
+        {"cut short", "\xE2\x82", 0, 0},
+        {"a second byte that is not a continuation", "\xC3(", 0, 0},
+        {"a byte never in UTF-8", "\xFF", 0, 0},
+    };
+    for (const Case& c : cases) {
+        std::uint32_t code_point = 0;
+        EXPECT_EQ(utf8_sequence(c.text, 0, &code_point), c.length) << c.name;
+        if (c.length != 0) {
+            EXPECT_EQ(code_point, c.code_point) << c.name;
+        }
+    }
+    EXPECT_EQ(utf8_sequence("ab", 2), 0u) << "past the end";
+    EXPECT_EQ(utf8_sequence("x\xC3\xA9", 1), 2u) << "from the middle";
 }
