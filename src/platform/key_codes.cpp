@@ -105,6 +105,35 @@ KeyCode pc_key_word(std::uint8_t scan, KeyModifier modifier) {
     return 0;
 }
 
+KeyCode pc_key_word_of(const PcPress& press) {
+    const auto word = [&](std::uint32_t character) { return static_cast<KeyCode>(press.scan << 8 | character); };
+    if (press.scan == 0) return press.typed != 0 && !press.ctrl && !press.alt ? cp437_of(press.typed) : 0;  // its character alone
+    if (press.alt) {
+        if (press.pad_entry) return 0;  // the PC's character entry: no key word of its own
+        const KeyCode alt = pc_key_word(press.scan, MOD_ALT);
+        return alt != 0 ? alt : word(0);
+    }
+    if (press.ctrl) {
+        // The layout's letter: Ctrl+Z is where the layout has its Z.
+        const std::uint32_t l = press.letter;
+        if ((l >= 'a' && l <= 'z') || (l >= 'A' && l <= 'Z')) return word(l & 0x1F);
+        if (l == '[') return word(0x1B);
+        if (l == '\\') return word(0x1C);
+        if (l == ']') return word(0x1D);
+        return pc_key_word(press.scan, MOD_CTRL);  // by place: the function and cursor keys, Enter, a letter of another script
+    }
+    if (press.typed != 0) {
+        const std::uint8_t c = cp437_of(press.typed);
+        return c == 0 ? 0 : word(c);
+    }
+    // The keys without a character. On the pad that is Num Lock off (or
+    // Shift): its cursor keys; its centre then does nothing, as on the PC.
+    const KeyCode fixed = pc_key_word(press.scan, press.shift ? MOD_SHIFT : MOD_NONE);
+    // A character key that typed nothing (a dead key, say) is no press.
+    const std::uint8_t s = press.scan;
+    return (fixed & 0xFF) == 0 || s == SCAN_ESC || s == SCAN_BACKSPACE || s == SCAN_TAB || s == SCAN_ENTER ? fixed : 0;
+}
+
 KeyCode key_for_char(char c) {
     if (c == ' ') return pc_key_word(SCAN_SPACE, MOD_NONE);
     for (const auto& k : CHAR_KEYS) {

@@ -44,6 +44,23 @@ enum KeyModifier { MOD_NONE, MOD_SHIFT, MOD_CTRL, MOD_ALT };
 // The key word the BIOS gives for a scan code with a modifier; 0 when it gives none.
 KeyCode pc_key_word(std::uint8_t scan, KeyModifier modifier);
 
+// A press as the PC's keyboard would have seen it, from whichever display
+// reported it.
+struct PcPress {
+    std::uint8_t scan = 0;     // the key's place; 0 for a key the PC had not
+    std::uint32_t typed = 0;   // the code point the layout typed; 0 for none
+    std::uint32_t letter = 0;  // the layout's character on the key, which Ctrl makes a control code
+    bool shift = false;
+    bool ctrl = false;         // Ctrl and Alt as the PC had them: AltGr is neither
+    bool alt = false;
+    bool pad_entry = false;    // a key of the number pad with which Alt entered characters (all but its Enter)
+};
+
+// The key word of a press: what the layout typed, at the key's place, and
+// Ctrl and Alt words as the PC gave them; 0 for one that is no press (a dead
+// key, a character code page 437 lacks, Alt on the pad).
+KeyCode pc_key_word_of(const PcPress& press);
+
 // The key word of a printable ASCII character typed on a US keyboard; 0 if none.
 KeyCode key_for_char(char c);
 

@@ -72,8 +72,6 @@ std::uint32_t one_character(std::string_view key) {
     return length != 0 && length == key.size() ? c : 0;
 }
 
-KeyCode word(std::uint8_t scan, std::uint8_t character) { return static_cast<KeyCode>(scan << 8 | character); }
-
 }  // namespace
 
 std::uint8_t web_scan_code(std::string_view code) {
@@ -86,36 +84,17 @@ std::uint8_t web_scan_code(std::string_view code) {
 // is the key's place, the character half what the layout typed (as code page
 // 437), Ctrl and Alt words as the PC gave them.
 KeyCode web_key_word(const BrowserKey& key) {
-    const std::uint8_t scan = web_scan_code(key.code);
     const std::uint32_t typed = one_character(key.key);
-    if (scan == 0) return typed != 0 && !key.ctrl && !key.alt ? cp437_of(typed) : 0;  // a key the PC had not: its character alone
+    PcPress press;
+    press.scan = web_scan_code(key.code);
+    press.typed = typed;
+    press.letter = typed;  // KeyboardEvent.key keeps the layout's letter with Ctrl held
+    press.shift = key.shift;
     // Ctrl with Alt is AltGr on some systems: it types the layout's character.
-    const bool alt_gr = key.ctrl && key.alt;
-    if (key.alt && !alt_gr) {
-        // Alt with the pad's digits is the PC's character entry: no key word of its own.
-        if (key.code.starts_with("Numpad") && key.code != "NumpadEnter") return 0;
-        const KeyCode alt = pc_key_word(scan, MOD_ALT);
-        return alt != 0 ? alt : word(scan, 0);
-    }
-    if (key.ctrl && !alt_gr) {
-        // The layout's letter: Ctrl+Z is where the layout has its Z.
-        if ((typed >= 'a' && typed <= 'z') || (typed >= 'A' && typed <= 'Z')) return word(scan, static_cast<std::uint8_t>(typed & 0x1F));
-        if (typed == '[') return word(scan, 0x1B);
-        if (typed == '\\') return word(scan, 0x1C);
-        if (typed == ']') return word(scan, 0x1D);
-        return pc_key_word(scan, MOD_CTRL);  // by place: the function and cursor keys, Enter, a letter of another script
-    }
-    // What the layout typed, at the key's place; a character code page 437
-    // lacks is no press. On the pad: digits with Num Lock on.
-    if (typed != 0) {
-        const std::uint8_t c = cp437_of(typed);
-        return c == 0 ? 0 : word(scan, c);
-    }
-    // The keys without a character: on the pad that is Num Lock off, its
-    // cursor keys; its centre then does nothing, as on the PC.
-    const KeyCode fixed = pc_key_word(scan, key.shift ? MOD_SHIFT : MOD_NONE);
-    // A character key that typed nothing (a dead key, say) is no press.
-    return (fixed & 0xFF) == 0 || scan == SCAN_ESC || scan == SCAN_BACKSPACE || scan == SCAN_TAB || scan == SCAN_ENTER ? fixed : 0;
+    press.ctrl = key.ctrl && !key.alt;
+    press.alt = key.alt && !key.ctrl;
+    press.pad_entry = key.code.starts_with("Numpad") && key.code != "NumpadEnter";
+    return pc_key_word_of(press);
 }
 
 bool web_key_ends_program(const BrowserKey& key) {

@@ -72,11 +72,6 @@ constexpr std::pair<SDL_Scancode, std::uint8_t> SCAN_TABLE[] = {
 
 bool on_pad(SDL_Scancode scancode) { return scancode >= SDL_SCANCODE_KP_DIVIDE && scancode <= SDL_SCANCODE_KP_PERIOD; }
 
-std::uint8_t first_character(const char* text) {
-    std::uint32_t c = 0;
-    return utf8_sequence(text, 0, &c) != 0 ? cp437_of(c) : 0;
-}
-
 bool has_text(const KeyPress& press) { return press.text != nullptr && press.text[0] != '\0'; }
 
 // Right Alt is AltGr where the layout types something else with it; where it
@@ -89,8 +84,6 @@ bool alt_held(const KeyPress& press) {
     return typed < 0x80 && static_cast<SDL_Keycode>(SDL_tolower(typed)) == press.sym;
 }
 
-KeyCode word(std::uint8_t scan, std::uint8_t character) { return static_cast<KeyCode>(scan << 8 | character); }
-
 }  // namespace
 
 std::uint8_t pc_scan_code(SDL_Scancode scancode) {
@@ -100,35 +93,17 @@ std::uint8_t pc_scan_code(SDL_Scancode scancode) {
 }
 
 KeyCode key_word_of(const KeyPress& press) {
-    const std::uint8_t scan = pc_scan_code(press.scancode);
-    if (scan == 0) return has_text(press) ? first_character(press.text) : 0;
-    const bool ctrl = (press.mod & KMOD_CTRL) != 0;
-    if (alt_held(press) && !ctrl) {
-        // Alt with the pad's digits is the PC's character entry: no key word of its own.
-        if (on_pad(press.scancode) && press.scancode != SDL_SCANCODE_KP_ENTER) return 0;
-        const KeyCode alt = pc_key_word(scan, MOD_ALT);
-        return alt != 0 ? alt : word(scan, 0);
-    }
-    if (ctrl) {
-        // The layout's letter: Ctrl+Z is where the layout has its Z.
-        if (press.sym >= 'a' && press.sym <= 'z') return word(scan, static_cast<std::uint8_t>(press.sym - 'a' + 1));
-        if (press.sym == '[') return word(scan, 0x1B);
-        if (press.sym == '\\') return word(scan, 0x1C);
-        if (press.sym == ']') return word(scan, 0x1D);
-        return pc_key_word(scan, MOD_CTRL);  // by position: the function and cursor keys, Enter, a letter of another script
-    }
-    // What the layout typed, at the key's position.
-    if (has_text(press)) {
-        const std::uint8_t c = first_character(press.text);
-        return c == 0 ? 0 : word(scan, c);
-    }
-    // The keys without a character. On the pad that is Num Lock off (or
-    // Shift): its cursor keys; its centre then does nothing, as on the PC.
-    const KeyCode fixed = pc_key_word(scan, (press.mod & KMOD_SHIFT) ? MOD_SHIFT : MOD_NONE);
-    // A character key that typed nothing (a dead key, say) is no press.
-    return (fixed & 0xFF) == 0 || scan == SCAN_ESC || scan == SCAN_BACKSPACE || scan == SCAN_TAB || scan == SCAN_ENTER
-               ? fixed
-               : 0;
+    PcPress pc;
+    pc.scan = pc_scan_code(press.scancode);
+    std::uint32_t typed = 0;
+    if (has_text(press) && utf8_sequence(press.text, 0, &typed) == 0) return 0;  // text that is not UTF-8 types nothing
+    pc.typed = typed;
+    pc.letter = press.sym >= 0 && press.sym < 0x80 ? static_cast<std::uint32_t>(press.sym) : 0;
+    pc.shift = (press.mod & KMOD_SHIFT) != 0;
+    pc.ctrl = (press.mod & KMOD_CTRL) != 0;
+    pc.alt = alt_held(press) && !pc.ctrl;
+    pc.pad_entry = on_pad(press.scancode) && press.scancode != SDL_SCANCODE_KP_ENTER;
+    return pc_key_word_of(pc);
 }
 
 std::size_t key_words_of_text(const char* text, KeyCode* words, std::size_t capacity) {
