@@ -116,7 +116,7 @@ void exact_cell(int x, int y, int modulus, bool next_copy) {
 // the colour of the last one.
 void take_tally(const BlockTally& t) {
     draw_cell_calls += t.draws;
-    if (t.last_y >= 0) set_color(static_cast<std::int16_t>((3 * next_grid.origin()[t.last_y * STRIDE + t.last_x]) & 15));
+    if (t.last_y >= 0) set_color(cell_colour(next_grid.origin()[t.last_y * STRIDE + t.last_x]));
 }
 
 // The rule for `count` cells in row order from (x, y), their looks already

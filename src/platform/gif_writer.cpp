@@ -13,6 +13,7 @@
 #include "platform/look_gate.h"
 #include "platform/program_exit.h"
 #include "platform/screen.h"
+#include "run/finish.h"
 #include "run/shared_state.h"
 
 namespace {
@@ -142,8 +143,8 @@ void finish_loop() {
             for (std::int16_t y = 0; y < grid_size; ++y) {
                 for (std::int16_t x = 0; x < grid_size; ++x) {
                     const std::int16_t v = states[x][y];
-                    picture[GRID_TOP + y_offset + y][GRID_LEFT + x] = static_cast<std::uint8_t>((3 * static_cast<int>(v)) & 15);
-                    states[x][y] = static_cast<std::int16_t>((v + 1) % 16);
+                    picture[GRID_TOP + y_offset + y][GRID_LEFT + x] = static_cast<std::uint8_t>(cell_colour(v));
+                    states[x][y] = next_colour_value(v);
                 }
             }
             std::uint64_t tick = 0;

@@ -12,7 +12,7 @@ void colour_cycling_pass() {
         for (std::int16_t x = 0; x < grid_size; ++x) {
             const std::int16_t v = next_grid[x][y];
             draw_cell(v, x, y);
-            next_grid[x][y] = static_cast<std::int16_t>((v + 1) % 16);
+            next_grid[x][y] = next_colour_value(v);
         }
     }
 }

@@ -43,11 +43,14 @@ inline std::int16_t state_remainder(int value) { return remainder_by(value, stat
 // the same on the screen, so tests count the calls here.
 extern std::uint32_t draw_cell_calls;
 
-// Colour (3 x state) mod 16, taken from the exact product so it is always 0 to 15.
+// A state's colour, (3 x state) mod 16, taken from the exact product so it is
+// always 0 to 15.
+inline std::int16_t cell_colour(std::int16_t state) { return static_cast<std::int16_t>((3 * static_cast<int>(state)) & 15); }
+
 // Inline: the sweep draws almost every cell of every cycle, most of them twice.
 inline void draw_cell(std::int16_t state, std::int16_t x, std::int16_t y) {
     ++draw_cell_calls;
-    set_color(static_cast<std::int16_t>((3 * static_cast<int>(state)) & 15));
+    set_color(cell_colour(state));
     set_pixel(static_cast<std::int16_t>(GRID_LEFT + x), static_cast<std::int16_t>(GRID_TOP + y_offset + y));
 }
 
