@@ -63,12 +63,89 @@ bool parse_int(std::string_view text, int low, int high, int& value) {
     return true;
 }
 
+bool non_empty(std::string_view value, std::string& into) {
+    if (value.empty()) return false;
+    into = std::string(value);
+    return true;
+}
+
+// What the words given so far said, beyond the options themselves.
+struct Seen {
+    bool keys = false;
+    bool adapter = false;
+};
+
+// Each option once: its name, whether it takes a value, and what it does with
+// it (false: the value is not one of its own).
+struct OptionRule {
+    std::string_view name;
+    bool takes_value;
+    bool (*take)(std::string_view value, Options& o, Seen& seen);
+};
+
+constexpr OptionRule OPTION_RULES[] = {
+    {"--help", false, [](std::string_view, Options& o, Seen&) { return o.help = true; }},
+    {"--version", false, [](std::string_view, Options& o, Seen&) { return o.version = true; }},
+    {"--fullscreen", false, [](std::string_view, Options& o, Seen&) { return o.platform.fullscreen = true; }},
+    {"--video", true,
+     [](std::string_view v, Options& o, Seen&) {
+         if (v == "window") o.video = Video::window;
+         else if (v == "headless") o.video = Video::headless;
+         else return false;
+         return true;
+     }},
+    {"--adapter", true,
+     [](std::string_view v, Options& o, Seen& seen) {
+         seen.adapter = true;
+         if (v == "vga") o.platform.adapter = Adapter::vga;
+         else if (v == "ega") o.platform.adapter = Adapter::ega;
+         else if (v == "none") o.platform.adapter = Adapter::none;
+         else return false;
+         return true;
+     }},
+    {"--speed", true,
+     [](std::string_view v, Options& o, Seen&) {
+         o.speed_given = true;
+         if (v != "max") return parse_int(v, 1, 10000, o.platform.speed);
+         o.platform.speed = 0;
+         return true;
+     }},
+    {"--scale", true, [](std::string_view v, Options& o, Seen&) { return parse_int(v, 1, 16, o.platform.scale); }},
+    {"--scaling", true,
+     [](std::string_view v, Options& o, Seen&) {
+         if (v == "integer") o.platform.scaling = Scaling::integer;
+         else if (v == "fit") o.platform.scaling = Scaling::fit;
+         else return false;
+         return true;
+     }},
+    {"--keys", true,
+     [](std::string_view v, Options& o, Seen& seen) {
+         o.platform.keys = std::string(v);  // its own errors come when the script is read
+         return seen.keys = true;
+     }},
+    {"--screenshot", true, [](std::string_view v, Options& o, Seen&) { return non_empty(v, o.platform.screenshot); }},
+    {"--record", true, [](std::string_view v, Options& o, Seen&) { return non_empty(v, o.platform.record); }},
+    {"--replay", true,
+     [](std::string_view v, Options& o, Seen&) {
+         o.platform.replaying = true;
+         return non_empty(v, o.replay);
+     }},
+    {"--gif", true, [](std::string_view v, Options& o, Seen&) { return non_empty(v, o.platform.gif); }},
+    {"--gif-fps", true, [](std::string_view v, Options& o, Seen&) { return parse_int(v, 1, 50, o.platform.gif_fps); }},
+    {"--gif-area", true,
+     [](std::string_view v, Options& o, Seen&) {
+         if (v == "screen") o.platform.gif_grid_area = false;
+         else if (v == "grid") o.platform.gif_grid_area = true;
+         else return false;
+         return true;
+     }},
+};
+
 }  // namespace
 
 bool parse_options(int argc, const char* const* argv, Options& options, std::string& error) {
-    bool keys_given = false;
+    Seen seen;
     bool options_ended = false;
-    bool adapter_given = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view word = argv[i];
         if (options_ended || !word.starts_with("--")) {
@@ -83,84 +160,34 @@ bool parse_options(int argc, const char* const* argv, Options& options, std::str
         const std::string_view name = word.substr(0, eq);
         const bool has_value = eq != std::string_view::npos;
         const std::string_view value = has_value ? word.substr(eq + 1) : std::string_view{};
-        const auto bad_value = [&] {
-            error = "invalid value for " + std::string(name) + ": '" + std::string(value) + "'";
+        const OptionRule* rule = nullptr;
+        for (const OptionRule& r : OPTION_RULES)
+            if (r.name == name) rule = &r;
+        if (rule == nullptr) {
+            error = "unknown option '" + std::string(name) + "'";
             return false;
-        };
-        const auto needs_no_value = [&] {
-            if (!has_value) return true;
+        }
+        if (has_value && !rule->takes_value) {
             error = "option " + std::string(name) + " takes no value";
             return false;
-        };
-        if (name == "--help") {
-            if (!needs_no_value()) return false;
-            options.help = true;
-        } else if (name == "--version") {
-            if (!needs_no_value()) return false;
-            options.version = true;
-        } else if (name == "--fullscreen") {
-            if (!needs_no_value()) return false;
-            options.platform.fullscreen = true;
-        } else if (!has_value && (name == "--video" || name == "--adapter" || name == "--speed" || name == "--scale" ||
-                                  name == "--scaling" || name == "--keys" || name == "--screenshot" || name == "--record" ||
-                                  name == "--replay" || name == "--gif" || name == "--gif-fps" || name == "--gif-area")) {
+        }
+        if (!has_value && rule->takes_value) {
             error = "option " + std::string(name) + " needs a value (" + std::string(name) + "=...)";
             return false;
-        } else if (name == "--video") {
-            if (value == "window") options.video = Video::window;
-            else if (value == "headless") options.video = Video::headless;
-            else return bad_value();
-        } else if (name == "--adapter") {
-            adapter_given = true;
-            if (value == "vga") options.platform.adapter = Adapter::vga;
-            else if (value == "ega") options.platform.adapter = Adapter::ega;
-            else if (value == "none") options.platform.adapter = Adapter::none;
-            else return bad_value();
-        } else if (name == "--speed") {
-            options.speed_given = true;
-            if (value == "max") options.platform.speed = 0;
-            else if (!parse_int(value, 1, 10000, options.platform.speed)) return bad_value();
-        } else if (name == "--scale") {
-            if (!parse_int(value, 1, 16, options.platform.scale)) return bad_value();
-        } else if (name == "--scaling") {
-            if (value == "integer") options.platform.scaling = Scaling::integer;
-            else if (value == "fit") options.platform.scaling = Scaling::fit;
-            else return bad_value();
-        } else if (name == "--keys") {
-            options.platform.keys = std::string(value);
-            keys_given = true;
-        } else if (name == "--screenshot") {
-            if (value.empty()) return bad_value();
-            options.platform.screenshot = std::string(value);
-        } else if (name == "--record") {
-            if (value.empty()) return bad_value();
-            options.platform.record = std::string(value);
-        } else if (name == "--replay") {
-            if (value.empty()) return bad_value();
-            options.replay = std::string(value);
-            options.platform.replaying = true;
-        } else if (name == "--gif") {
-            if (value.empty()) return bad_value();
-            options.platform.gif = std::string(value);
-        } else if (name == "--gif-fps") {
-            if (!parse_int(value, 1, 50, options.platform.gif_fps)) return bad_value();
-        } else if (name == "--gif-area") {
-            if (value == "screen") options.platform.gif_grid_area = false;
-            else if (value == "grid") options.platform.gif_grid_area = true;
-            else return bad_value();
-        } else {
-            error = "unknown option '" + std::string(name) + "'";
+        }
+        if (!rule->take(value, options, seen)) {
+            error = "invalid value for " + std::string(name) + ": '" + std::string(value) + "'";
             return false;
         }
     }
     if (!options.replay.empty()) {
         // The session holds the keys, the parameters and the display mode.
-        if (keys_given) error = "--replay cannot be given with --keys";
+        if (seen.keys) error = "--replay cannot be given with --keys";
         else if (!options.positional.empty()) error = "--replay cannot be given with parameter words";
-        else if (adapter_given) error = "--replay cannot be given with --adapter (the session holds the display mode)";
+        else if (seen.adapter) error = "--replay cannot be given with --adapter (the session holds the display mode)";
         if (!error.empty()) return false;
     }
-    if (keys_given && options.video != Video::headless && !options.window_plays_keys) {
+    if (seen.keys && options.video != Video::headless && !options.window_plays_keys) {
         error = "option --keys needs --video=headless";
         return false;
     }
