@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/key_script.h"
 #include "platform/scaling.h"
 
 using Clock = std::chrono::steady_clock;
@@ -67,7 +68,9 @@ public:
     virtual void sleep_until(Clock::time_point when) = 0;
 };
 
-using WindowFactory = std::unique_ptr<Display> (*)(const PlatformConfig&);
+// The window's display, given the --keys script as the program read it: a
+// window that plays scripts (the web page's) plays these presses.
+using WindowFactory = std::unique_ptr<Display> (*)(const PlatformConfig&, std::vector<ScriptedPress> presses);
 
 extern Display* display;  // null outside a run
 extern PlatformConfig platform_config;

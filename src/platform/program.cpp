@@ -103,7 +103,7 @@ int vorlix_main(int argc, const char* const* argv, const ProgramParts& parts) {
 
     std::unique_ptr<Display> d;
     if (options.video == Video::headless) d = make_headless_display(options.platform, std::move(presses));
-    else if (parts.make_window != nullptr) d = parts.make_window(options.platform);
+    else if (parts.make_window != nullptr) d = parts.make_window(options.platform, std::move(presses));
     else d = std::make_unique<NoWindow>();
     if (!options.replay.empty()) d = make_replay_display(std::move(d), session);
 

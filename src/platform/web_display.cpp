@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "platform/capture.h"
@@ -72,11 +73,8 @@ constexpr double KEY_WAIT_MS = 100;
 
 class WebDisplay final : public Display {
 public:
-    explicit WebDisplay(const PlatformConfig& config) : config_(config) {
-        // Checked by the program before the display was made.
-        std::string error;
-        parse_key_script(config_.keys, presses_, error);
-    }
+    WebDisplay(const PlatformConfig& config, std::vector<ScriptedPress> presses)
+        : config_(config), presses_(std::move(presses)) {}
 
     // Serviced at the first look, then every LOOKS_PER_CLOCK_READ looks and at
     // every key_waiting. A key script of the address plays as the headless one does.
@@ -232,7 +230,9 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Display> make_web_display(const PlatformConfig& config) { return std::make_unique<WebDisplay>(config); }
+std::unique_ptr<Display> make_web_display(const PlatformConfig& config, std::vector<ScriptedPress> presses) {
+    return std::make_unique<WebDisplay>(config, std::move(presses));
+}
 
 void web_page_program_ended(int status) { host_ended(status); }
 

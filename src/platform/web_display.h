@@ -5,7 +5,7 @@
 
 #include "platform/display.h"
 
-std::unique_ptr<Display> make_web_display(const PlatformConfig& config);
+std::unique_ptr<Display> make_web_display(const PlatformConfig& config, std::vector<ScriptedPress> presses);
 
 // The program has ended with this exit status: the page says so, and keeps
 // the last screen on its canvas.

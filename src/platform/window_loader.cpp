@@ -19,7 +19,7 @@ std::string program_folder() {
 
 }  // namespace
 
-std::unique_ptr<Display> load_window_display(const PlatformConfig& config) {
+std::unique_ptr<Display> load_window_display(const PlatformConfig& config, std::vector<ScriptedPress> /*presses*/) {
     const std::string folder = program_folder();
     // Beside the program in the build tree, or where the installation puts it.
     void* module = nullptr;

@@ -7,4 +7,5 @@
 #include "platform/display.h"
 
 // Null, with the reason on standard error, when the module cannot be loaded.
-std::unique_ptr<Display> load_window_display(const PlatformConfig& config);
+// The desktop window plays no key scripts: `presses` is always empty.
+std::unique_ptr<Display> load_window_display(const PlatformConfig& config, std::vector<ScriptedPress> presses);

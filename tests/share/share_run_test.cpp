@@ -462,7 +462,7 @@ private:
     int pauses_ = 0;
 };
 
-std::unique_ptr<Display> closing_window(const PlatformConfig& /*config*/) { return std::make_unique<ClosingWindow>(); }
+std::unique_ptr<Display> closing_window(const PlatformConfig& /*config*/, std::vector<ScriptedPress> /*presses*/) { return std::make_unique<ClosingWindow>(); }
 
 int run_in_process(std::vector<std::string> args, WindowFactory window) {
     args.insert(args.begin(), "vorlix");
