@@ -1,7 +1,7 @@
 // The capture point. The platform fires it at defined moments of the run, and
-// output writers (the PNG screenshot today) subscribe to it: they read the
-// screen model as it stands at that moment. The logic never calls a writer and
-// never knows that one exists.
+// output writers (the PNG screenshot, the GIF, the session recorder) subscribe
+// to it: they read the screen model as it stands at that moment. The logic
+// never calls a writer and never knows that one exists.
 #pragma once
 
 #include <cstdint>

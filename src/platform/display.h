@@ -54,7 +54,6 @@ public:
     // One line of console input (or a part of a very long one) into buffer,
     // typed into the line editor; its length, 0 at the end of input.
     virtual int read_console_line(char* buffer, int capacity) = 0;
-    // The time the pace keeps; sleeps until a time of it, keeping the display alive.
     // Whether a person watches the run here: the colour-cycling pause lasts
     // 0.1 s where one does, and takes no time where nothing is shown.
     virtual bool shows_the_run() const { return true; }
@@ -64,6 +63,7 @@ public:
         (void)look;
         return false;
     }
+    // The time the pace keeps; sleeps until a time of it, keeping the display alive.
     virtual Clock::time_point now() { return Clock::now(); }
     virtual void sleep_until(Clock::time_point when) = 0;
 };

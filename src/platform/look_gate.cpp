@@ -14,8 +14,8 @@ struct Client {
     std::uint64_t ask;
 };
 
-// The display's service, the key script and the pace today; a GIF clock and a
-// session player later. A fixed table: nothing is allocated while the run goes.
+// The display's service, the key script, the pace, the stop signal, the replay
+// and the GIF clock. A fixed table: nothing is allocated while the run goes.
 constexpr int MAX_CLIENTS = 8;
 Client clients[MAX_CLIENTS];
 int client_count = 0;

@@ -3,8 +3,7 @@
 #include <array>
 #include <cstring>
 
-extern const unsigned char font_8x16[256][16];
-extern const unsigned char font_8x14[256][14];
+#include "generated/font_data.h"
 
 Screen screen;
 

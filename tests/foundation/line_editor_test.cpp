@@ -10,6 +10,8 @@
 #include "fresh_platform.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
+#include "platform/key_codes.h"
+#include "platform/line_editor.h"
 #include "run/entry.h"
 #include "run/shared_state.h"
 #include "testkit/program_texts.h"
@@ -99,4 +101,43 @@ TEST(LineEditor, BackspaceAtTheTopRowsFirstColumnStaysThere) {
     for (int row = 2; row <= rows; ++row) EXPECT_EQ(row_text(shown, row), "") << "row " << row;
     EXPECT_EQ(screen.cursor_row, 2);
     EXPECT_EQ(screen.cursor_column, 1);
+}
+
+// The window and the page hand the editor key words, not bytes: the
+// character half decides, and keys without one type nothing.
+TEST(LineEditor, KeyPressesOfAKeyboardEditTheLineAsTypedBytesDo) {
+    constexpr KeyCode ENTER = 0x1C0D, BACKSPACE = 0x0E08, CTRL_D = 0x2004, CTRL_Z = 0x2C1A;
+    constexpr KeyCode EIGHT = 0x0938, PAD_EIGHT = 0x4838, ARROW_UP = 0x4800, CTRL_ENTER = 0x1C0A;
+    struct Case {
+        const char* name;
+        std::vector<KeyCode> keys;
+        bool done;
+        int length;  // 0 at the end of input
+        std::string line;
+    };
+    const Case cases[] = {
+        {"enter_hands_the_line_over", {EIGHT, PAD_EIGHT, ENTER}, true, 3, "88\n"},
+        {"backspace_takes_the_last_back", {EIGHT, PAD_EIGHT, BACKSPACE, ENTER}, true, 2, "8\n"},
+        {"ctrl_d_at_the_start_ends_the_input", {CTRL_D, EIGHT, ENTER}, true, 0, ""},
+        {"ctrl_z_at_the_start_ends_the_input", {CTRL_Z, EIGHT, ENTER}, true, 0, ""},
+        {"ctrl_z_within_a_line_does_nothing", {EIGHT, CTRL_Z, ENTER}, true, 2, "8\n"},
+        {"keys_without_a_character_type_nothing", {KEY_F1, ARROW_UP, KEY_ESC, CTRL_ENTER, EIGHT}, false, 1, "8"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshPlatform platform(Adapter::vga, {}, "");
+        ASSERT_NE(set_video_mode(18), 0);
+        char buffer[16] = {};
+        line_editor_begin(buffer, sizeof buffer);
+        for (const KeyCode key : c.keys) line_editor_key(key);
+        EXPECT_EQ(line_editor_done(), c.done);
+        if (c.done) {
+            EXPECT_EQ(line_editor_length(), c.length);
+            EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(line_editor_length())), c.line);
+        } else {
+            const char* text = nullptr;
+            ASSERT_EQ(line_editor_unfinished(&text), c.length);
+            EXPECT_EQ(std::string(text, static_cast<std::size_t>(c.length)), c.line);
+        }
+    }
 }
