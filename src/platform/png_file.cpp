@@ -19,6 +19,11 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 // which sets errno when the system refuses the write).
 int failure() { return errno != 0 ? errno : EIO; }
 
+// libpng's own handlers print to stderr; the caller says why in the program's
+// words, so a failure only jumps back.
+[[noreturn]] void quiet_error(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void quiet_warning(png_structp, png_const_charp) {}
+
 }  // namespace
 
 int write_indexed_png(const char* path, const IndexedImage& image) {
@@ -26,7 +31,7 @@ int write_indexed_png(const char* path, const IndexedImage& image) {
     std::FILE* raw = std::fopen(path, "wb");
     if (raw == nullptr) return failure();
     File file(raw);
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, quiet_error, quiet_warning);
     if (png == nullptr) return ENOMEM;
     png_infop info = png_create_info_struct(png);
     if (info == nullptr || setjmp(png_jmpbuf(png))) {
@@ -61,7 +66,7 @@ int write_indexed_png(const char* path, const IndexedImage& image) {
 bool read_indexed_png(const char* path, IndexedImage& image) {
     File file(std::fopen(path, "rb"));
     if (!file) return false;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, quiet_error, quiet_warning);
     if (png == nullptr) return false;
     png_infop info = png_create_info_struct(png);
     if (info == nullptr || setjmp(png_jmpbuf(png))) {

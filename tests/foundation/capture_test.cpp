@@ -181,18 +181,22 @@ TEST(Screenshot, AFailedWriteSaysWhyAndTheRunStillEnds) {
                                      ("vorlix-no-such-dir-" + std::to_string(::getpid())) / "shot.png").string();
     struct Case {
         std::string path;
+        std::string size;
         int status;
         std::string message;
     };
     const Case cases[] = {
         // Refused before the run: a usage error.
-        {missing_dir, 2,
+        {missing_dir, "20", 2,
          "vorlix: cannot write --screenshot=" + missing_dir + ": No such file or directory\nTry 'vorlix --help' for more information.\n"},
         // Opened, but the data never fits: the run ends, then says why with status 4.
-        {"/dev/full", 4, "vorlix: cannot write screenshot /dev/full: No space left on device\n"},
+        // A small picture fails only when stdio lets go of it; a large one while
+        // libpng writes, which must say nothing of its own.
+        {"/dev/full", "20", 4, "vorlix: cannot write screenshot /dev/full: No space left on device\n"},
+        {"/dev/full", "200", 4, "vorlix: cannot write screenshot /dev/full: No space left on device\n"},
     };
     for (const auto& c : cases) {
-        const ProcessResult r = run_vorlix({"--video=headless", "--screenshot=" + c.path, "8", "2", "20"});
+        const ProcessResult r = run_vorlix({"--video=headless", "--screenshot=" + c.path, "8", "2", c.size});
         EXPECT_EQ(r.status, c.status) << r.err;
         EXPECT_EQ(r.err, c.message);
     }
