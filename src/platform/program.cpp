@@ -80,6 +80,9 @@ int vorlix_main(int argc, const char* const* argv, const ProgramParts& parts) {
         return 0;
     }
 
+    if (options.video == Video::headless && !parts.has_headless)
+        return usage_error("option --video=headless: this program has no headless screen");
+
     // Every file the run must write, and the session it plays, before any display opens.
     const std::pair<const char*, const std::string&> outputs[] = {
         {"--screenshot", options.platform.screenshot}, {"--record", options.platform.record}, {"--gif", options.platform.gif}};

@@ -21,6 +21,9 @@ struct ProgramParts {
     // False for a program with no file system (the web page): a file to
     // write or to replay is a usage error.
     bool has_files = true;
+    // False where nobody could see an in-memory screen's run or answer its
+    // prompts (the web page): --video=headless is a usage error.
+    bool has_headless = true;
     std::FILE* input = stdin;  // the headless display's console input
 };
 

@@ -10,8 +10,11 @@ constexpr OutputWriter WRITERS[] = {web_session_writer};
 }  // namespace
 
 int main(int argc, char** argv) {
-    const ProgramParts parts{
-        .make_window = make_web_display, .writers = WRITERS, .window_plays_keys = true, .has_files = false};
+    const ProgramParts parts{.make_window = make_web_display,
+                             .writers = WRITERS,
+                             .window_plays_keys = true,
+                             .has_files = false,
+                             .has_headless = false};
     const int status = vorlix_main(argc, argv, parts);
     web_page_program_ended(status);
     return status;

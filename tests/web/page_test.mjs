@@ -232,6 +232,8 @@ async function pageGroup(browser) {
     errorCase('help shows the usage', '?help', 0, /Usage: vorlix[\s\S]*--speed/),
     errorCase('a file to write is a usage error: the page has none', '?args=8+10+10&record=run.session', 2,
       /cannot write --record=run.session: this program has no files/),
+    errorCase('a headless run is a usage error: nobody would see it on the page', '?args=8+10+10&video=headless', 2,
+      /option --video=headless: this program has no headless screen/),
     errorCase('a session to replay is a usage error: the page reads no files', '?replay=run.session', 2,
       /cannot read --replay=run.session: this program has no files/),
     errorCase('no display mode says so', '?args=8+10+10&adapter=none', 1, /Program requires EGA or VGA 16 color display/),
@@ -333,11 +335,21 @@ async function cursorCheck(page, row, column) {
 }
 
 // Clicks a button and reads the file it downloads (its name as given).
+// A file can show under its name before the browser has written all of it:
+// it is taken once no download is in progress and two looks find it the same.
 async function savedFile(page, button, name) {
   await page.click(button);
+  let last = null;
   for (let i = 0; i < 400; ++i) {
-    const file = readdirSync(page.downloads).find((f) => name.test(f));
-    if (file) return readFileSync(join(page.downloads, file));
+    const files = readdirSync(page.downloads);
+    const file = files.find((f) => name.test(f));
+    if (file && !files.some((f) => f.endsWith('.crdownload'))) {
+      const bytes = readFileSync(join(page.downloads, file));
+      if (last !== null && bytes.length > 0 && bytes.equals(last)) return bytes;
+      last = bytes;
+    } else {
+      last = null;
+    }
     await sleep(25);
   }
   throw new Error(`${button} saved no file named ${name}`);
