@@ -252,33 +252,48 @@ async function pageGroup(browser) {
         });
       },
     },
-    {
-      name: 'whole-factor scaling at a device pixel ratio of 1.5',
-      run: () => runPage(browser, { name: 'scaling', query: '?args=8+3+60&adapter=ega&keys=1:Esc',
-        viewport: { width: 1100, height: 800, deviceScaleFactor: 1.5 } }, async (page, state, problems) => {
+    ...[1.25, 1.5].map((ratio) => ({
+      name: `whole-factor scaling at a device pixel ratio of ${ratio}, placed on whole device pixels`,
+      run: () => runPage(browser, { name: `scaling ${ratio}`, query: '?args=8+3+60&adapter=ega&keys=1:Esc',
+        viewport: { width: 1100, height: 800, deviceScaleFactor: ratio } }, async (page, state, problems) => {
         const r = await page.evaluate(() => {
           const picture = document.getElementById('picture').getBoundingClientRect();
-          const stage = document.getElementById('stage');
-          return { w: picture.width, h: picture.height, stageW: stage.clientWidth, stageH: stage.clientHeight,
+          const stage = document.getElementById('stage').getBoundingClientRect();
+          return { picture: picture.toJSON(), stage: stage.toJSON(),
             dpr: window.devicePixelRatio, rendering: getComputedStyle(document.getElementById('screen')).imageRendering };
         });
         const lines = 350;
-        const h = r.h * r.dpr, w = r.w * r.dpr;
+        // Layout keeps sizes in 1/64 of a CSS pixel: a device pixel's edge within that.
+        const d = (css) => css * r.dpr;
+        const near = (a, b) => Math.abs(a - b) < 0.05;
+        const whole = (device) => near(device, Math.round(device));
+        const h = d(r.picture.height), w = d(r.picture.width);
         const m = Math.round(h / lines);
-        if (Math.abs(h - m * lines) > 0.01) problems.push(`the picture is ${h} device pixels high, no whole multiple of ${lines}`);
-        if (Math.abs(w - Math.round((m * lines * 4) / 3)) > 0.01) problems.push(`the picture is ${w} wide, not 4:3 of ${h}`);
-        const fits = (k) => k * lines <= r.stageH * r.dpr && Math.round((k * lines * 4) / 3) <= r.stageW * r.dpr;
-        if (!fits(m) || fits(m + 1)) problems.push(`${m} times the lines is not the largest multiple that fits ${r.stageW}x${r.stageH}`);
+        if (!near(h, m * lines)) problems.push(`the picture is ${h} device pixels high, no whole multiple of ${lines}`);
+        if (!near(w, Math.floor((m * lines * 4 + 1) / 3))) problems.push(`the picture is ${w} wide, not 4:3 of ${h}`);
+        const fits = (k) => k * lines <= d(r.stage.height) && Math.floor((k * lines * 4 + 1) / 3) <= d(r.stage.width);
+        if (!fits(m) || fits(m + 1)) problems.push(`${m} times the lines is not the largest multiple that fits ${r.stage.width}x${r.stage.height}`);
+        if (!whole(d(r.picture.left)) || !whole(d(r.picture.top)))
+          problems.push(`the picture starts at ${d(r.picture.left)},${d(r.picture.top)} device pixels, between two of them`);
+        if (r.picture.left < r.stage.left || r.picture.top < r.stage.top || r.picture.right > r.stage.right || r.picture.bottom > r.stage.bottom)
+          problems.push(`the picture ${JSON.stringify(r.picture)} is not inside the stage ${JSON.stringify(r.stage)}`);
+        // Centred to a device pixel or two: the margins are whole device pixels.
+        const slack = 2 / r.dpr;
+        if (Math.abs(r.picture.left - r.stage.left - (r.stage.right - r.picture.right)) > slack ||
+            Math.abs(r.picture.top - r.stage.top - (r.stage.bottom - r.picture.bottom)) > slack)
+          problems.push(`the picture ${JSON.stringify(r.picture)} is not centred on the stage ${JSON.stringify(r.stage)}`);
         if (r.rendering !== 'pixelated') problems.push(`the canvas is scaled with ${r.rendering}`);
       }),
-    },
+    })),
     {
       name: '--scaling=fit fills the height',
       run: () => runPage(browser, { name: 'scaling fit', query: '?args=8+3+60&scaling=fit&keys=1:Esc', viewport: { width: 1100, height: 800 } },
         async (page, state, problems) => {
           const r = await page.evaluate(() => ({ picture: document.getElementById('picture').getBoundingClientRect().toJSON(),
-            stage: document.getElementById('stage').clientHeight }));
-          if (r.picture.height !== r.stage || r.picture.width !== Math.floor((4 * r.stage + 1) / 3))
+            stage: document.getElementById('stage').getBoundingClientRect().height }));
+          // The window's letterbox: the stage's whole height, the width 4:3 of it.
+          const h = Math.floor(r.stage);
+          if (r.picture.height !== h || r.picture.width !== Math.floor((4 * h) / 3))
             problems.push(`the picture is ${r.picture.width}x${r.picture.height} on a stage ${r.stage} high`);
         }),
     },

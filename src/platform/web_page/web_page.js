@@ -16,6 +16,7 @@
   const fullscreenButton = document.getElementById('fullscreen');
   const pngButton = document.getElementById('save-png');
   const sessionButton = document.getElementById('save-session');
+  const keysHint = document.getElementById('keys');
 
   const WIDTH = 640;
   let lines = 0;      // the mode's lines (480 or 350); 0 before one is set
@@ -46,6 +47,7 @@
   window.vorlixState = state;
 
   function showStatus() {
+    keysHint.hidden = state.state === 'ended' || state.state === 'failed';  // the run's keys do nothing then
     if (state.state === 'ended') {
       statusText.textContent = state.status === 0 ? 'Ended. Reload to run again.' : `Ended with exit status ${state.status}.`;
       return;
@@ -72,8 +74,11 @@
   function fit() {
     if (lines === 0) return;
     const dpr = window.devicePixelRatio || 1;
-    let width = Math.floor(stage.clientWidth * dpr);
-    let height = Math.floor(stage.clientHeight * dpr);
+    // The stage's exact size: clientWidth/Height round, and a picture a
+    // fraction too large loses part of a row.
+    const box = stage.getBoundingClientRect();
+    let width = Math.floor(box.width * dpr);
+    let height = Math.floor(box.height * dpr);
     if (scaleAsked > 0 && !document.fullscreenElement) {
       height = Math.min(height, scaleAsked * lines);
       width = Math.min(width, pictureWidth(scaleAsked * lines));
@@ -92,8 +97,16 @@
         w = Math.floor((h * 4) / 3);
       }
     }
-    picture.style.width = `${Math.max(w, 1) / dpr}px`;
-    picture.style.height = `${Math.max(h, 1) / dpr}px`;
+    w = Math.max(w, 1);
+    h = Math.max(h, 1);
+    picture.style.width = `${w / dpr}px`;
+    picture.style.height = `${h / dpr}px`;
+    // Centred on whole device pixels: an edge between two of them blends the
+    // screen's first and last columns or rows with the black around them.
+    const left = Math.round((box.left * dpr + Math.floor((width - w) / 2))) / dpr - box.left;
+    const top = Math.round((box.top * dpr + Math.floor((height - h) / 2))) / dpr - box.top;
+    picture.style.left = `${left}px`;
+    picture.style.top = `${top}px`;
   }
   // The stage changes size with the window, full screen and the messages.
   new ResizeObserver(fit).observe(stage);
