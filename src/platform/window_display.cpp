@@ -94,6 +94,11 @@ public:
 
     void sleep_until(Clock::time_point when) override {
         drawn_ = true;  // the pace and the pause sleep right after drawing
+        // Asleep for a frame or more (the colour-cycling pause, a slow pace):
+        // what was drawn is what the user sees all that while, so it is shown
+        // now, not when the next frame falls due (one present more a sleep).
+        const auto start = Clock::now();
+        if (when - start >= frame_ && window_ != nullptr && !x11_window_gone()) present(start);
         for (;;) {
             const auto now = Clock::now();
             if (now >= when) break;
