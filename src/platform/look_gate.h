@@ -1,8 +1,8 @@
 // The look gate. Every look at the keyboard (poll_key, key_waiting) is
 // counted, and the platform's clients that act by look (the display's
 // service, the key script, the pace, the replay, the GIF clock) are called
-// exactly at the looks they ask for. The sweep's per-cell poll stays one compare against the least
-// look any client asked for.
+// exactly at the looks they ask for. The sweep's per-cell poll stays one
+// compare against the least look any client asked for.
 #pragma once
 
 #include <cstdint>

@@ -301,7 +301,10 @@ async function pageGroup(browser) {
       name: '--scale=1 keeps the picture at one times the screen',
       run: () => runPage(browser, { name: 'scale 1', query: '?args=8+3+60&scale=1&keys=1:Esc' }, async (page, state, problems) => {
         const r = await page.evaluate(() => document.getElementById('picture').getBoundingClientRect().toJSON());
+        const stage = await page.evaluate(() => document.getElementById('stage').getBoundingClientRect().toJSON());
         if (r.width !== 640 || r.height !== 480) problems.push(`the picture is ${r.width}x${r.height}, not 640x480`);
+        if (Math.abs(r.left - stage.left - (stage.right - r.right)) > 1 || Math.abs(r.top - stage.top - (stage.bottom - r.bottom)) > 1)
+          problems.push(`the picture ${JSON.stringify(r)} is not centred on the stage ${JSON.stringify(stage)}`);
       }),
     },
     {

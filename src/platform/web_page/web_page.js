@@ -77,8 +77,10 @@
     // The stage's exact size: clientWidth/Height round, and a picture a
     // fraction too large loses part of a row.
     const box = stage.getBoundingClientRect();
-    let width = Math.floor(box.width * dpr);
-    let height = Math.floor(box.height * dpr);
+    const stageWidth = Math.floor(box.width * dpr);
+    const stageHeight = Math.floor(box.height * dpr);
+    let width = stageWidth;
+    let height = stageHeight;
     if (scaleAsked > 0 && !document.fullscreenElement) {
       height = Math.min(height, scaleAsked * lines);
       width = Math.min(width, pictureWidth(scaleAsked * lines));
@@ -101,12 +103,11 @@
     h = Math.max(h, 1);
     picture.style.width = `${w / dpr}px`;
     picture.style.height = `${h / dpr}px`;
-    // Centred on whole device pixels: an edge between two of them blends the
-    // screen's first and last columns or rows with the black around them.
-    const left = Math.round((box.left * dpr + Math.floor((width - w) / 2))) / dpr - box.left;
-    const top = Math.round((box.top * dpr + Math.floor((height - h) / 2))) / dpr - box.top;
-    picture.style.left = `${left}px`;
-    picture.style.top = `${top}px`;
+    // Centred on the stage, on whole device pixels: an edge between two of
+    // them blends the screen's first and last columns or rows with the black.
+    const offset = (start, room, size) => Math.round(start * dpr + Math.floor((room - size) / 2)) / dpr - start;
+    picture.style.left = `${offset(box.left, stageWidth, w)}px`;
+    picture.style.top = `${offset(box.top, stageHeight, h)}px`;
   }
   // The stage changes size with the window, full screen and the messages.
   new ResizeObserver(fit).observe(stage);
