@@ -18,9 +18,9 @@
 #include "automaton/grid.h"
 #include "automaton/sweep.h"
 #include "platform/console.h"
-#include "platform/display.h"
-#include "platform/headless_display.h"
-#include "platform/run_start.h"
+#include "display/display.h"
+#include "display/headless_display.h"
+#include "app/run_start.h"
 #include "run/entry.h"
 #include "run/shared_state.h"
 

@@ -31,8 +31,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/palette.h"
-#include "platform/scaling.h"
+#include "machine/palette.h"
+#include "display/scaling.h"
 
 namespace {
 

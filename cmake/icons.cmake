@@ -18,6 +18,7 @@ add_custom_command(
   COMMENT "Cutting the icons from the program's own spiral")
 add_custom_target(vorlix_icons ALL DEPENDS ${icon_pngs})
 
-# The window icon (platform/app_icon.h), for the window display to link.
+# The window icon (display/window/app_icon.h), for the window display to link.
 add_library(vorlix_app_icon STATIC ${app_icon_cpp})
 target_include_directories(vorlix_app_icon PUBLIC src)
+set_target_properties(vorlix_app_icon PROPERTIES POSITION_INDEPENDENT_CODE ON)  # it goes into the window module

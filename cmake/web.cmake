@@ -43,9 +43,9 @@ endfunction()
 function(vorlix_web_page)
   set(site ${CMAKE_BINARY_DIR}/site)
   add_executable(vorlix_page
-    src/platform/web_main.cpp
-    src/platform/web_display.cpp
-    src/platform/web_keys.cpp)
+    web_main.cpp
+    web_display.cpp
+    web_keys.cpp)
   target_link_libraries(vorlix_page PRIVATE vorlix_core)
   # No file system (the page opens no files); a fixed memory, enough for the
   # screen, the grids and the stack.
@@ -56,8 +56,8 @@ function(vorlix_web_page)
   foreach(file index.html web_page.js web_timer.js)
     add_custom_command(
       OUTPUT ${site}/${file}
-      COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/src/platform/web_page/${file} ${site}/${file}
-      DEPENDS ${PROJECT_SOURCE_DIR}/src/platform/web_page/${file})
+      COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_SOURCE_DIR}/page/${file} ${site}/${file}
+      DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/page/${file})
     list(APPEND copied ${site}/${file})
   endforeach()
   add_custom_target(vorlix_site ALL DEPENDS vorlix_page ${copied})

@@ -3,11 +3,11 @@
 #include <cctype>
 #include <cstdio>
 
-#include "platform/capture.h"
-#include "platform/display.h"
+#include "machine/capture.h"
+#include "display/display.h"
 #include "platform/low16.h"
-#include "platform/program_exit.h"
-#include "platform/screen.h"
+#include "machine/program_exit.h"
+#include "machine/screen.h"
 
 namespace {
 

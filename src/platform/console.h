@@ -5,8 +5,8 @@
 #include <cstdarg>
 #include <cstdint>
 
-#include "platform/key_queue.h"
-#include "platform/look_gate.h"
+#include "machine/key_queue.h"
+#include "machine/look_gate.h"
 
 #define VORLIX_PRINTF(f, a) __attribute__((format(printf, f, a)))
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/display.h"
+#include "display/display.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/screen.h"
+#include "machine/screen.h"
 
 // 18: 640x480, 16: 640x350, -1: back to the mode of the start. Nonzero on success.
 std::int16_t set_video_mode(std::int16_t mode);

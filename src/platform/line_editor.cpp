@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "platform/console.h"
-#include "platform/screen.h"
+#include "machine/screen.h"
 
 namespace {
 

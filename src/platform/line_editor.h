@@ -5,7 +5,7 @@
 // what the user types while it reads a line (Display::read_console_line).
 #pragma once
 
-#include "platform/key_codes.h"
+#include "machine/key_codes.h"
 
 // Begins a line into buffer (capacity characters at most).
 void line_editor_begin(char* buffer, int capacity);

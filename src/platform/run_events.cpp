@@ -1,10 +1,10 @@
 #include "platform/run_events.h"
 
-#include "platform/capture.h"
-#include "platform/display.h"
-#include "platform/key_queue.h"
-#include "platform/look_gate.h"
-#include "platform/pace.h"
+#include "machine/capture.h"
+#include "display/display.h"
+#include "machine/key_queue.h"
+#include "machine/look_gate.h"
+#include "machine/pace.h"
 
 namespace {
 

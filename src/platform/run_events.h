@@ -1,5 +1,5 @@
 // Where the run stands, told to the platform by the logic. The platform
-// paces the run by it and fires the capture point (platform/capture.h) at
+// paces the run by it and fires the capture point (machine/capture.h) at
 // these moments; nothing here changes what the run computes, draws or reads.
 #pragma once
 

@@ -6,7 +6,7 @@
 
 #include "automaton/run_helpers.h"
 #include "generated/font_data.h"
-#include "platform/key_queue.h"
+#include "machine/key_queue.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "automaton/run_helpers.h"
-#include "platform/key_queue.h"
-#include "platform/screen.h"
+#include "machine/key_queue.h"
+#include "machine/screen.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "automaton/run_helpers.h"
 #include "platform/console.h"
 #include "platform/run_events.h"
-#include "platform/run_start.h"
+#include "app/run_start.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/display.h"
-#include "platform/screen_image.h"
+#include "display/display.h"
+#include "machine/screen_image.h"
 #include "run/shared_state.h"
 #include "testkit/headless_run.h"
 #include "testkit/screen_text.h"

@@ -7,9 +7,9 @@
 #include "automaton/sweep.h"
 #include "automaton/run_helpers.h"
 #include "platform/console.h"
-#include "platform/display.h"
+#include "display/display.h"
 #include "platform/graphics.h"
-#include "platform/run_start.h"
+#include "app/run_start.h"
 #include "run/shared_state.h"
 
 namespace {

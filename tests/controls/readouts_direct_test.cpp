@@ -8,9 +8,9 @@
 
 #include "platform/console.h"
 #include "platform/graphics.h"
-#include "platform/headless_display.h"
-#include "platform/run_start.h"
-#include "platform/screen_image.h"
+#include "display/headless_display.h"
+#include "app/run_start.h"
+#include "machine/screen_image.h"
 #include "readouts/help_panel.h"
 #include "readouts/state_matrix.h"
 #include "run/entry.h"

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/capture.h"
-#include "platform/palette.h"
-#include "platform/program.h"
-#include "platform/screen.h"
+#include "machine/capture.h"
+#include "machine/palette.h"
+#include "app/program.h"
+#include "machine/screen.h"
 #include "testkit/headless_run.h"
 #include "testkit/program_texts.h"
 #include "testkit/screen_text.h"

@@ -11,7 +11,7 @@
 #include "fresh_platform.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
-#include "platform/png_file.h"
+#include "output/png/png_file.h"
 #include "run/shared_state.h"
 #include "testkit/program_texts.h"
 #include "testkit/golden.h"

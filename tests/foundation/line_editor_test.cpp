@@ -10,7 +10,7 @@
 #include "fresh_platform.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
-#include "platform/key_codes.h"
+#include "machine/key_codes.h"
 #include "platform/line_editor.h"
 #include "run/entry.h"
 #include "run/shared_state.h"

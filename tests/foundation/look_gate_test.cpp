@@ -9,7 +9,7 @@
 
 #include "fresh_platform.h"
 #include "platform/console.h"
-#include "platform/look_gate.h"
+#include "machine/look_gate.h"
 
 namespace {
 

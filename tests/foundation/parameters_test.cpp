@@ -9,7 +9,7 @@
 #include "fresh_platform.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
-#include "platform/screen_image.h"
+#include "machine/screen_image.h"
 #include "run/entry.h"
 #include "run/shared_state.h"
 #include "testkit/program_texts.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/changed_area.h"
-#include "platform/scaling.h"
+#include "machine/changed_area.h"
+#include "display/scaling.h"
 
 TEST(Letterbox, LargestCentredFourByThreeArea) {
     struct Case {

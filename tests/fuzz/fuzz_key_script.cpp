@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "fuzz_support.h"
-#include "platform/key_codes.h"
-#include "platform/key_script.h"
+#include "machine/key_codes.h"
+#include "machine/key_script.h"
 
 namespace {
 

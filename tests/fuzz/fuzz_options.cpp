@@ -9,7 +9,7 @@
 
 #include "fuzz_support.h"
 #include "run/entry.h"
-#include "platform/options.h"
+#include "app/options.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "platform/display.h"
-#include "platform/headless_display.h"
-#include "platform/run_start.h"
-#include "platform/screen_image.h"
-#include "platform/screen.h"
+#include "display/display.h"
+#include "display/headless_display.h"
+#include "app/run_start.h"
+#include "machine/screen_image.h"
+#include "machine/screen.h"
 #include "run/shared_state.h"
 #include "testkit/screen_text.h"
 

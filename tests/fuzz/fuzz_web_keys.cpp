@@ -3,8 +3,8 @@
 // break, then what the layout made of it. A key the PC had not has no scan
 // code; a place the PC had keeps its scan code with the layout's character.
 #include "fuzz_support.h"
-#include "platform/key_codes.h"
-#include "platform/web_keys.h"
+#include "machine/key_codes.h"
+#include "display/web/web_keys.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/gif_clock.h"
+#include "output/gif/gif_clock.h"
 
 namespace {
 

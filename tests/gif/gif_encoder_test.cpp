@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/gif_encoder.h"
-#include "platform/palette.h"
+#include "output/gif/gif_encoder.h"
+#include "machine/palette.h"
 #include "testkit/gif_reader.h"
 
 namespace {

@@ -1,18 +1,26 @@
-# Which source files may include what (cmake -DSOURCE_DIR=src -P check_headers.cmake):
-# - the logic (run/, automaton/, readouts/) includes of the platform only
-#   graphics.h, console.h and run_events.h, and through them never reaches the
-#   display (display.h) or a platform library;
-# - each platform library is known by its own files only: SDL by the window's
-#   (platform/window_*), Xlib by window_x11.cpp, libpng by png_file.cpp,
-#   giflib by gif_encoder.cpp, emscripten by the web page's display
-#   (platform/web_display.cpp);
+# Which source files may include what (cmake -DSOURCE_DIR=src -P check_headers.cmake).
+# The rules are folder rules, for headers and sources alike:
+# - the logic (run/, automaton/, readouts/) includes, from outside itself, only
+#   platform/graphics.h, platform/console.h and platform/run_events.h, and
+#   through them never reaches a display, a writer, a session or the start;
+# - only the program's start (app/) includes the logic from outside it;
+# - each platform library is known by its own folder only: SDL and Xlib by
+#   display/window/, emscripten by display/web/, libpng by output/png/,
+#   giflib by output/gif/;
 # - no source uses what the web build's C++ library (libc++ 13) lacks.
 cmake_minimum_required(VERSION 3.25)
 
 get_filename_component(SOURCE_DIR ${SOURCE_DIR} ABSOLUTE)
 set(logic_may_include platform/graphics.h platform/console.h platform/run_events.h)
 list(JOIN logic_may_include ", " allowed)
+set(logic_folders "^(run|automaton|readouts)/")
 set(faults "")
+# Writers that still read the logic's own state; each goes once the capture point carries it.
+set(pipes_back "output/gif/gif_writer.cpp")
+
+# Each platform library: the pattern of its headers, and the one folder that may include them.
+set(libraries "SDL|^SDL|display/window/" "Xlib|^X11/|display/window/" "emscripten|^emscripten|display/web/"
+              "libpng|^png|output/png/" "giflib|^gif_lib|output/gif/")
 
 # The quoted and the angled includes of a file.
 function(includes_of file quoted angled)
@@ -34,21 +42,15 @@ file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*.h ${SOURCE_DIR}
 foreach(source IN LISTS sources)
   includes_of(${SOURCE_DIR}/${source} quoted angled)
   foreach(header IN LISTS angled)
-    if(header MATCHES "^SDL" AND NOT source MATCHES "^platform/window_")
-      list(APPEND faults "${source} includes <${header}>: only the window's files know SDL")
-    endif()
-    if(header MATCHES "^X11/" AND NOT source STREQUAL "platform/window_x11.cpp")
-      list(APPEND faults "${source} includes <${header}>: only platform/window_x11.cpp knows Xlib")
-    endif()
-    if(header MATCHES "^gif_lib" AND NOT source STREQUAL "platform/gif_encoder.cpp")
-      list(APPEND faults "${source} includes <${header}>: only platform/gif_encoder.cpp knows giflib")
-    endif()
-    if(header MATCHES "^emscripten" AND NOT source STREQUAL "platform/web_display.cpp")
-      list(APPEND faults "${source} includes <${header}>: only platform/web_display.cpp knows emscripten")
-    endif()
-    if(header MATCHES "^png" AND NOT source STREQUAL "platform/png_file.cpp")
-      list(APPEND faults "${source} includes <${header}>: only platform/png_file.cpp knows libpng")
-    endif()
+    foreach(library IN LISTS libraries)
+      string(REPLACE "|" ";" library "${library}")
+      list(GET library 0 name)
+      list(GET library 1 pattern)
+      list(GET library 2 folder)
+      if(header MATCHES "${pattern}" AND NOT source MATCHES "^${folder}")
+        list(APPEND faults "${source} includes <${header}>: only ${folder} knows ${name}")
+      endif()
+    endforeach()
   endforeach()
   # What the web build's C++ library (Debian's emscripten: libc++ 13) lacks,
   # found here before that build meets it.
@@ -60,16 +62,22 @@ foreach(source IN LISTS sources)
       list(APPEND faults "${source} uses ${used}: the web build's C++ library (libc++ 13) has none")
     endif()
   endforeach()
-  if(source MATCHES "^(run|automaton|readouts)/")
-    foreach(header IN LISTS quoted)
-      if(header MATCHES "^platform/" AND NOT header IN_LIST logic_may_include)
+  foreach(header IN LISTS quoted)
+    if(header MATCHES "^generated/")
+      continue()
+    endif()
+    if(source MATCHES "${logic_folders}")
+      if(NOT header MATCHES "${logic_folders}" AND NOT header IN_LIST logic_may_include)
         list(APPEND faults "${source} includes ${header}: the logic uses the platform only through ${allowed}")
       endif()
-    endforeach()
-  endif()
+    elseif(header MATCHES "${logic_folders}" AND NOT source MATCHES "^app/" AND NOT source IN_LIST pipes_back)
+      list(APPEND faults "${source} includes ${header}: only the program's start (app/) includes the logic")
+    endif()
+  endforeach()
 endforeach()
 
-# Every platform header the logic can see, following their own includes.
+# Every header the logic can see through its three, following their own includes:
+# the platform's services and the machine model below them, nothing above.
 set(seen "")
 set(pending ${logic_may_include})
 while(pending)
@@ -84,18 +92,13 @@ while(pending)
   endif()
   includes_of(${SOURCE_DIR}/${header} quoted angled)
   foreach(next IN LISTS quoted)
-    if(next MATCHES "^platform/")
+    if(next MATCHES "^(platform|machine)/")
       list(APPEND pending ${next})
     elseif(NOT next MATCHES "^generated/")
-      list(APPEND faults "${header} includes ${next}: the platform's headers never include the logic's")
+      list(APPEND faults "${header} includes ${next}: the services the logic sees stand only on the machine model")
     endif()
   endforeach()
 endwhile()
-foreach(header IN LISTS seen)
-  if(header MATCHES "^platform/(display|window_|web_|png_|headless_|program|options|run_start)")
-    list(APPEND faults "the logic sees ${header} (through ${allowed})")
-  endif()
-endforeach()
 
 if(faults)
   list(JOIN faults "\n  " text)

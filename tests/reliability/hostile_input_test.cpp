@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/png_file.h"
+#include "output/png/png_file.h"
 #include "testkit/screen_text.h"
 #include "testkit/subprocess.h"
 

@@ -9,8 +9,8 @@
 #include <fstream>
 #include <string>
 
-#include "platform/key_codes.h"
-#include "platform/session_file.h"
+#include "machine/key_codes.h"
+#include "session/session_file.h"
 
 namespace {
 

@@ -14,14 +14,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/display.h"
-#include "platform/gif_writer.h"
-#include "platform/pace.h"
-#include "platform/png_file.h"
-#include "platform/program.h"
-#include "platform/program_exit.h"
-#include "platform/screenshot.h"
-#include "platform/session_recorder.h"
+#include "display/display.h"
+#include "output/gif/gif_writer.h"
+#include "machine/pace.h"
+#include "output/png/png_file.h"
+#include "app/program.h"
+#include "machine/program_exit.h"
+#include "output/png/screenshot.h"
+#include "session/session_recorder.h"
 #include "run/shared_state.h"
 #include "testkit/gif_reader.h"
 #include "testkit/screen_text.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/screen_image.h"
+#include "machine/screen_image.h"
 
 struct GifFrameRead {
     IndexedImage picture;  // the whole canvas once this frame is shown

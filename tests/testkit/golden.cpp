@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "platform/png_file.h"
+#include "output/png/png_file.h"
 
 void expect_golden(const IndexedImage& actual, const std::string& name) {
     const std::filesystem::path dir = VORLIX_GOLDEN_DIR;

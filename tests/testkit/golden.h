@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/screen_image.h"
+#include "machine/screen_image.h"
 
 // Fails (and writes NAME-ACTUAL.png beside the reference) unless the image
 // equals tests/golden/NAME.png exactly, and its palette (when it was read

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <random>
 
-#include "platform/png_file.h"
-#include "platform/program.h"
-#include "platform/screenshot.h"
+#include "output/png/png_file.h"
+#include "app/program.h"
+#include "output/png/screenshot.h"
 
 HeadlessRun run_headless(const std::vector<std::string>& words, const std::string& input) {
     // The process id alone does not tell runs apart under node, where it is always the same.

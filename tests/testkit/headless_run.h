@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/screen_image.h"
+#include "machine/screen_image.h"
 
 struct HeadlessRun {
     int status = -1;

@@ -1,4 +1,4 @@
-// platform/png_file.h for the tests of the web build, which run under node
+// output/png/png_file.h for the tests of the web build, which run under node
 // and have no libpng: Debian's stb headers write the file as RGB and read a
 // PNG back to colour indices through the 16 colours. Enough for golden
 // screens and the screenshots of runs; the palette read back is the 16
@@ -15,7 +15,7 @@
 #include <cerrno>
 #include <memory>
 
-#include "platform/png_file.h"
+#include "output/png/png_file.h"
 
 int write_indexed_png(const char* path, const IndexedImage& image) {
     std::vector<std::uint8_t> rgb(image.pixels.size() * 3);

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/screen_image.h"
+#include "machine/screen_image.h"
 
 // Cell height from the image: 16 for 480 lines, 14 for 350.
 int cell_height_of(const IndexedImage& image);

@@ -18,7 +18,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/Xfixes.h>
 
-#include "platform/palette.h"
+#include "machine/palette.h"
 #include "testkit/screen_text.h"
 #include "testkit/subprocess.h"
 

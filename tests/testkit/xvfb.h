@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/screen_image.h"
+#include "machine/screen_image.h"
 
 struct XvfbScreen {
     int width = 1280, height = 1024;

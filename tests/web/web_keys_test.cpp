@@ -1,7 +1,7 @@
 // The browser's key presses (KeyboardEvent code, key and modifiers) as PC key words.
 #include <gtest/gtest.h>
 
-#include "platform/web_keys.h"
+#include "display/web/web_keys.h"
 
 namespace {
 

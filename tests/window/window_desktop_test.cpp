@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/app_icon.h"
-#include "platform/png_file.h"
+#include "display/window/app_icon.h"
+#include "output/png/png_file.h"
 #include "testkit/program_texts.h"
 #include "testkit/screen_text.h"
 #include "testkit/xvfb.h"

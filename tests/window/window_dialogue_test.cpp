@@ -10,7 +10,7 @@
 
 #include <unistd.h>
 
-#include "platform/png_file.h"
+#include "output/png/png_file.h"
 #include "testkit/program_texts.h"
 #include "testkit/screen_text.h"
 #include "testkit/xvfb.h"

@@ -17,7 +17,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/png_file.h"
+#include "output/png/png_file.h"
 #include "testkit/program_texts.h"
 #include "testkit/screen_text.h"
 #include "testkit/xvfb.h"

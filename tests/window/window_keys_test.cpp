@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/window_keys.h"
+#include "display/window/window_keys.h"
 
 namespace {
 

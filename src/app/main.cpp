@@ -1,0 +1,23 @@
+// vorlix: a cyclic cellular automaton on a 16-colour screen.
+#include "app/program.h"
+#include "output/gif/gif_writer.h"
+#include "output/png/screenshot.h"
+#include "session/session_recorder.h"
+#if VORLIX_WITH_WINDOW
+#include "app/window_loader.h"
+#endif
+
+namespace {
+
+constexpr OutputWriter WRITERS[] = {screenshot_writer, session_recorder, gif_writer};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+#if VORLIX_WITH_WINDOW
+    const ProgramParts parts{load_window_display, WRITERS};
+#else
+    const ProgramParts parts{nullptr, WRITERS};
+#endif
+    return vorlix_main(argc, argv, parts);
+}

@@ -1,0 +1,197 @@
+#include "app/options.h"
+
+#include <charconv>
+#include <string_view>
+
+const char* const USAGE =
+    "Usage: vorlix [OPTION]... [STATES CYCLES SIZE]\n"
+    "Runs a cyclic cellular automaton from a fixed random start until spirals form.\n"
+    "Without all three numbers it asks for them. A word that begins with -- is an\n"
+    "option wherever it stands; every word after -- is a number word.\n"
+    "\n"
+    "  --video=window|headless  a real window (default), or an in-memory screen\n"
+    "  --adapter=vga|ega|none   modes the display offers: vga 640x480 and 640x350,\n"
+    "                           ega 640x350 only, none neither (default vga)\n"
+    "  --speed=N|max            cycles per second, 1 to 10000, or unpaced\n"
+    "                           (default 60 in a window, max headless)\n"
+    "  --scale=N                window size as a multiple of the screen, 1 to 16\n"
+    "                           (default, and at most: the largest that fits)\n"
+    "  --scaling=integer|fit    a window of any other size shows the picture at the\n"
+    "                           largest whole multiple (default) or fills its height\n"
+    "  --fullscreen             start full screen\n"
+    "  --keys=SCRIPT            headless: key presses, LOOK:KEY[,LOOK:KEY]...\n"
+    "  --screenshot=FILE        write the screen as a PNG at the end of the program\n"
+    "  --record=FILE            write the session (mode, parameters, key presses)\n"
+    "  --replay=FILE            run a recorded session again (the viewer's keys do\n"
+    "                           nothing); not with --keys, --adapter or number\n"
+    "                           words: the session holds them\n"
+    "  --gif=FILE               write the run as an animated GIF, on the run's clock\n"
+    "  --gif-fps=N              its frames per second, 1 to 50 (default 25)\n"
+    "  --gif-area=screen|grid   the whole screen (default) or the grid's square\n"
+    "  --help                   show this help and exit\n"
+    "  --version                show the version and exit\n"
+    "\n"
+    "Keys: F1/F2 help on/off, F3/F4 matrix on/stop, F5/F6 freeze/restart (while\n"
+    "frozen only F6 counts), F10 or Esc quit; at the end any key exits. Alt+Enter\n"
+    "toggles full screen. Ctrl+C or Ctrl+Break, or closing the window, ends the\n"
+    "program at once. At the prompts: Enter hands the answer over, Backspace\n"
+    "corrects, Ctrl+D or Ctrl+Z at the start of a line ends the input.\n"
+    "\n"
+    "Key script: each press is made just before look LOOK at the keyboard, counted\n"
+    "from 1 over the run (in a sweep, look k is the k-th cell visited). KEY is Esc,\n"
+    "F1 to F12, Enter, Space, Tab, Backspace, Up, Down, Left, Right, Home, End,\n"
+    "PgUp, PgDn, Ins, Del, a single character (a comma as 0x332C), or a key code\n"
+    "in hex such as 0x3B00.\n"
+    "\n"
+    "Headless, the answers to the prompts come from standard input: a line break\n"
+    "is Enter, a backspace byte corrects, byte 4 or 26 at the start of a line ends\n"
+    "the input.\n"
+    "\n"
+    "Exit status: 0 after a run (also when the window is closed, or on Ctrl+C,\n"
+    "SIGINT or SIGTERM); 1 when no display mode can be set, or when the display\n"
+    "server goes away (the output files are still written); 2 for a usage error;\n"
+    "3 when a headless key script or a replayed session runs out during a freeze;\n"
+    "4 when an output file could not be written.\n";
+
+namespace {
+
+bool parse_int(std::string_view text, int low, int high, int& value) {
+    int v = 0;
+    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (text.empty() || ec != std::errc() || ptr != text.data() + text.size() || v < low || v > high) return false;
+    value = v;
+    return true;
+}
+
+bool non_empty(std::string_view value, std::string& into) {
+    if (value.empty()) return false;
+    into = std::string(value);
+    return true;
+}
+
+// What the words given so far said, beyond the options themselves.
+struct Seen {
+    bool keys = false;
+    bool adapter = false;
+};
+
+// Each option once: its name, whether it takes a value, and what it does with
+// it (false: the value is not one of its own).
+struct OptionRule {
+    std::string_view name;
+    bool takes_value;
+    bool (*take)(std::string_view value, Options& o, Seen& seen);
+};
+
+constexpr OptionRule OPTION_RULES[] = {
+    {"--help", false, [](std::string_view, Options& o, Seen&) { return o.help = true; }},
+    {"--version", false, [](std::string_view, Options& o, Seen&) { return o.version = true; }},
+    {"--fullscreen", false, [](std::string_view, Options& o, Seen&) { return o.platform.fullscreen = true; }},
+    {"--video", true,
+     [](std::string_view v, Options& o, Seen&) {
+         if (v == "window") o.video = Video::window;
+         else if (v == "headless") o.video = Video::headless;
+         else return false;
+         return true;
+     }},
+    {"--adapter", true,
+     [](std::string_view v, Options& o, Seen& seen) {
+         seen.adapter = true;
+         if (v == "vga") o.platform.adapter = Adapter::vga;
+         else if (v == "ega") o.platform.adapter = Adapter::ega;
+         else if (v == "none") o.platform.adapter = Adapter::none;
+         else return false;
+         return true;
+     }},
+    {"--speed", true,
+     [](std::string_view v, Options& o, Seen&) {
+         o.speed_given = true;
+         if (v != "max") return parse_int(v, 1, 10000, o.platform.speed);
+         o.platform.speed = 0;
+         return true;
+     }},
+    {"--scale", true, [](std::string_view v, Options& o, Seen&) { return parse_int(v, 1, 16, o.platform.scale); }},
+    {"--scaling", true,
+     [](std::string_view v, Options& o, Seen&) {
+         if (v == "integer") o.platform.scaling = Scaling::integer;
+         else if (v == "fit") o.platform.scaling = Scaling::fit;
+         else return false;
+         return true;
+     }},
+    {"--keys", true,
+     [](std::string_view v, Options& o, Seen& seen) {
+         o.platform.keys = std::string(v);  // its own errors come when the script is read
+         return seen.keys = true;
+     }},
+    {"--screenshot", true, [](std::string_view v, Options& o, Seen&) { return non_empty(v, o.platform.screenshot); }},
+    {"--record", true, [](std::string_view v, Options& o, Seen&) { return non_empty(v, o.platform.record); }},
+    {"--replay", true,
+     [](std::string_view v, Options& o, Seen&) {
+         o.platform.replaying = true;
+         return non_empty(v, o.replay);
+     }},
+    {"--gif", true, [](std::string_view v, Options& o, Seen&) { return non_empty(v, o.platform.gif); }},
+    {"--gif-fps", true, [](std::string_view v, Options& o, Seen&) { return parse_int(v, 1, 50, o.platform.gif_fps); }},
+    {"--gif-area", true,
+     [](std::string_view v, Options& o, Seen&) {
+         if (v == "screen") o.platform.gif_grid_area = false;
+         else if (v == "grid") o.platform.gif_grid_area = true;
+         else return false;
+         return true;
+     }},
+};
+
+}  // namespace
+
+bool parse_options(int argc, const char* const* argv, Options& options, std::string& error) {
+    Seen seen;
+    bool options_ended = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view word = argv[i];
+        if (options_ended || !word.starts_with("--")) {
+            options.positional.push_back(argv[i]);
+            continue;
+        }
+        if (word == "--") {
+            options_ended = true;
+            continue;
+        }
+        const std::size_t eq = word.find('=');
+        const std::string_view name = word.substr(0, eq);
+        const bool has_value = eq != std::string_view::npos;
+        const std::string_view value = has_value ? word.substr(eq + 1) : std::string_view{};
+        const OptionRule* rule = nullptr;
+        for (const OptionRule& r : OPTION_RULES)
+            if (r.name == name) rule = &r;
+        if (rule == nullptr) {
+            error = "unknown option '" + std::string(name) + "'";
+            return false;
+        }
+        if (has_value && !rule->takes_value) {
+            error = "option " + std::string(name) + " takes no value";
+            return false;
+        }
+        if (!has_value && rule->takes_value) {
+            error = "option " + std::string(name) + " needs a value (" + std::string(name) + "=...)";
+            return false;
+        }
+        if (!rule->take(value, options, seen)) {
+            error = "invalid value for " + std::string(name) + ": '" + std::string(value) + "'";
+            return false;
+        }
+    }
+    if (!options.replay.empty()) {
+        // The session holds the keys, the parameters and the display mode.
+        if (seen.keys) error = "--replay cannot be given with --keys";
+        else if (!options.positional.empty()) error = "--replay cannot be given with parameter words";
+        else if (seen.adapter) error = "--replay cannot be given with --adapter (the session holds the display mode)";
+        if (!error.empty()) return false;
+    }
+    if (seen.keys && options.video != Video::headless && !options.window_plays_keys) {
+        error = "option --keys needs --video=headless";
+        return false;
+    }
+    options.platform.words.assign(options.positional.begin(), options.positional.end());
+    if (!options.speed_given) options.platform.speed = options.video == Video::window ? 60 : 0;
+    return true;
+}

@@ -1,0 +1,25 @@
+// The command line: options (words beginning with --) and positional words.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "display/display.h"
+
+enum class Video { window, headless };
+
+struct Options {
+    bool help = false;
+    bool version = false;
+    Video video = Video::window;
+    bool speed_given = false;
+    bool window_plays_keys = false;  // set before parsing: --keys is not for headless runs only
+    PlatformConfig platform;
+    std::string replay;  // the session file to play, empty for none
+    std::vector<const char*> positional;  // STATES CYCLES SIZE and whatever follows
+};
+
+// False with a one-line message naming the bad option.
+bool parse_options(int argc, const char* const* argv, Options& options, std::string& error);
+
+extern const char* const USAGE;

@@ -1,0 +1,128 @@
+#include "app/program.h"
+
+#include <cstdio>
+#include <cstring>
+#include <span>
+#include <utility>
+
+#include "platform/graphics.h"
+#include "machine/capture.h"
+#include "display/headless_display.h"
+#include "machine/look_gate.h"
+#include "output/output_files.h"
+#include "app/options.h"
+#include "machine/program_exit.h"
+#include "session/replay.h"
+#include "app/run_start.h"
+#include "session/session_file.h"
+#include "machine/stop_signal.h"
+#include "app/version.h"
+#include "run/entry.h"
+
+namespace {
+
+// A word of the command line may hold any bytes. Control characters in the
+// message are shown escaped, so that it stays one line and cannot steer the terminal.
+std::string one_line(const std::string& text) {
+    std::string out;
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c >= 0x20 && c != 0x7F) {
+            out += ch;
+            continue;
+        }
+        char escaped[8];
+        std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned>(c));
+        out += escaped;
+    }
+    return out;
+}
+
+// The window of a build that has none: no mode can be set, and it says why
+// once, when a mode is tried, as the window does when it cannot open.
+class NoWindow final : public Display {
+public:
+    bool open_mode(int /*height*/) override {
+        if (!said_) std::fprintf(stderr, "vorlix: no window: this build has none (--video=headless runs without one)\n");
+        said_ = true;
+        return false;
+    }
+    void close_mode() override {}
+    void wait_for_key(bool /*taking_code*/) override {}
+    int read_console_line(char* /*buffer*/, int /*capacity*/) override { return 0; }
+    void sleep_until(Clock::time_point /*when*/) override {}
+
+private:
+    bool said_ = false;
+};
+
+}  // namespace
+
+int vorlix_main(int argc, const char* const* argv, const ProgramParts& parts) {
+    Options options;
+    std::string error;
+    std::vector<ScriptedPress> presses;
+    const auto usage_error = [](const std::string& message) {
+        std::fprintf(stderr, "vorlix: %s\nTry 'vorlix --help' for more information.\n", one_line(message).c_str());
+        return 2;
+    };
+    options.window_plays_keys = parts.window_plays_keys;
+    if (!parse_options(argc, argv, options, error)) return usage_error(error);
+    options.platform.input = parts.input;
+    if ((options.video == Video::headless || parts.window_plays_keys) && !parse_key_script(options.platform.keys, presses, error))
+        return usage_error("bad --keys script: " + error);
+    if (options.help) {
+        std::fputs(USAGE, stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::fputs(VERSION_TEXT, stdout);
+        return 0;
+    }
+
+    if (options.video == Video::headless && !parts.has_headless)
+        return usage_error("option --video=headless: this program has no headless screen");
+
+    // Every file the run must write, and the session it plays, before any display opens.
+    const std::pair<const char*, const std::string&> outputs[] = {
+        {"--screenshot", options.platform.screenshot}, {"--record", options.platform.record}, {"--gif", options.platform.gif}};
+    for (const auto& [option, path] : outputs) {
+        if (path.empty()) continue;
+        if (!parts.has_files) return usage_error(std::string("cannot write ") + option + "=" + path + ": this program has no files");
+        if (const int reason = check_writable(path); reason != 0)
+            return usage_error(std::string("cannot write ") + option + "=" + path + ": " + std::strerror(reason));
+    }
+    Session session;
+    std::vector<const char*> words = options.positional;
+    if (!options.replay.empty()) {
+        if (!parts.has_files) return usage_error("cannot read --replay=" + options.replay + ": this program has no files");
+        if (!read_session_file(options.replay.c_str(), session, error)) return usage_error("--replay=" + options.replay + ": " + error);
+        // The mode the session got is the only one the display offers.
+        options.platform.adapter = session.mode == 18 ? Adapter::vga : session.mode == 16 ? Adapter::ega : Adapter::none;
+        options.platform.words = session.words;
+        words.clear();
+        for (const auto& w : session.words) words.push_back(w.c_str());
+    }
+
+    std::unique_ptr<Display> d;
+    if (options.video == Video::headless) d = make_headless_display(options.platform, std::move(presses));
+    else if (parts.make_window != nullptr) d = parts.make_window(options.platform, std::move(presses));
+    else d = std::make_unique<NoWindow>();
+    if (!options.replay.empty()) d = make_replay_display(std::move(d), session);
+
+    start_run(options.platform, d.get());
+    for (const OutputWriter writer : parts.writers) writer(options.platform);
+    if (options.video == Video::headless) stop_signals_catch();
+    int status = 0;
+    try {
+        program_entry(words);
+    } catch (const ProgramExit& end) {
+        status = end.status;
+    }
+    stop_signals_release();
+    std::fflush(stdout);
+    capture_fire({CaptureMoment::run_over, look_count});
+    if (screen.graphics) set_video_mode(-1);
+    stop_run();
+    return output_failure_noted() ? 4 : status;
+}

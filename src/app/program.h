@@ -1,0 +1,31 @@
+// The whole program behind main(): the command line, the display, the run.
+// The platform starts the logic here (program_entry) and ends it.
+#pragma once
+
+#include <cstdio>
+#include <span>
+
+#include "display/display.h"
+
+// An output writer: subscribes to the capture point for a run when the
+// options ask for its output.
+using OutputWriter = void (*)(const PlatformConfig& config);
+
+// What the executable links beside the core library.
+struct ProgramParts {
+    WindowFactory make_window = nullptr;  // null: built without the window
+    std::span<const OutputWriter> writers;
+    // The window plays --keys scripts as the headless display does (the web
+    // page: a link can show a run with its presses).
+    bool window_plays_keys = false;
+    // False for a program with no file system (the web page): a file to
+    // write or to replay is a usage error.
+    bool has_files = true;
+    // False where nobody could see an in-memory screen's run or answer its
+    // prompts (the web page): --video=headless is a usage error.
+    bool has_headless = true;
+    std::FILE* input = stdin;  // the headless display's console input
+};
+
+// Returns the exit status.
+int vorlix_main(int argc, const char* const* argv, const ProgramParts& parts);

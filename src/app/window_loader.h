@@ -1,0 +1,11 @@
+// Loads the window display (window_module.cpp) when a run asks for a window,
+// so that a headless run never loads SDL.
+#pragma once
+
+#include <memory>
+
+#include "display/display.h"
+
+// Null, with the reason on standard error, when the module cannot be loaded.
+// The desktop window plays no key scripts: `presses` is always empty.
+std::unique_ptr<Display> load_window_display(const PlatformConfig& config, std::vector<ScriptedPress> presses);

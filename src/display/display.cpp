@@ -1,0 +1,4 @@
+#include "display/display.h"
+
+Display* display = nullptr;
+PlatformConfig platform_config;

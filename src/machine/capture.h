@@ -1,0 +1,48 @@
+// The capture point. The platform fires it at defined moments of the run, and
+// output writers (the PNG screenshot, the GIF, the session recorder) subscribe
+// to it: they read the screen model as it stands at that moment. The logic
+// never calls a writer and never knows that one exists.
+#pragma once
+
+#include <cstdint>
+
+#include "machine/key_codes.h"
+
+enum class CaptureMoment : std::uint8_t {
+    cycle_begins,        // a sweep is about to begin: its time slot has come, the status lines are not yet written
+    sweep_begins,        // the cycle's status lines are written: its sweep's first look comes next
+    before_final_clear,  // the shut-down is about to clear the screen
+    abrupt_end,          // the run ends at once: a closed window, a key script spent during a freeze
+    colour_pass_done,    // a colour-cycling pass of the finish has been drawn, its pause not yet begun
+    key_entered,         // a key press has entered the key queue
+    console_read,        // a console line has been read (length 0: the end of console input)
+    run_over,            // the program's run is over, however it ended; the last moment
+};
+
+// What a writer learns at a moment; a moment that carries more says so here.
+struct Capture {
+    CaptureMoment moment;
+    std::uint64_t look;        // look_count at the moment
+    bool in_look = false;      // while the look gate serves that look, before the look reads the queue
+    KeyCode key = 0;           // key_entered: the press
+    const char* text = nullptr;  // console_read: the line as the program reads it
+    int length = 0;
+    int status = 0;            // abrupt_end: the exit status
+};
+
+using CaptureHandler = void (*)(const Capture& capture, void* context);
+
+// Subscribes for this run: the handler sees every moment fired from now on.
+// False only when the small table is full.
+bool capture_subscribe(CaptureHandler handler, void* context);
+
+// Fired by the platform only: hands the moment to every subscriber, in the
+// order they subscribed.
+void capture_fire(const Capture& capture);
+
+// True while that moment is being handed out (a subscriber that ends the run
+// from inside it, as a replay does, leaves it so).
+bool capture_firing(CaptureMoment moment);
+
+// No subscribers (a new run, or its end).
+void capture_reset();

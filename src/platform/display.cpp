@@ -1,4 +1,0 @@
-#include "platform/display.h"
-
-Display* display = nullptr;
-PlatformConfig platform_config;

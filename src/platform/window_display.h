@@ -1,8 +1,0 @@
-// The real window, over SDL2.
-#pragma once
-
-#include <memory>
-
-#include "platform/display.h"
-
-std::unique_ptr<Display> make_window_display(const PlatformConfig& config);

@@ -1,0 +1,474 @@
+#include "session/session_file.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "machine/key_script.h"
+#include "platform/utf8.h"
+
+// Version 1, one item a line, in this order:
+//   vorlix-session 1
+//   mode 18 | mode 16 | mode none
+//   word TEXT                 three of them (the parameters came from the command line), or
+//   line TEXT ...             the console lines read, "\n" at the end when Enter handed one over
+//   end-of-input              the program met the end of console input
+//   key LOOK:KEY ...          every press that entered the key queue, in the --keys syntax
+//   end                       the program ran to its own end, or
+//   end at LOOK status S [before-sweep C]   the session ended first
+// TEXT escapes a backslash as \\, a line break as \n, and control characters,
+// bytes that are not UTF-8 and a last blank as \xHH.
+
+namespace {
+
+constexpr std::string_view MAGIC = "vorlix-session";
+
+void append_hex(std::string& out, unsigned char c) {
+    static const char DIGITS[] = "0123456789ABCDEF";
+    out += "\\x";
+    out += DIGITS[c >> 4];
+    out += DIGITS[c & 15];
+}
+
+std::string escape(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == '\\') {
+            out += "\\\\";
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c < 0x20 || c == 0x7F || (c == ' ' && i + 1 == text.size())) {
+            append_hex(out, c);  // a last blank would not survive an editor
+        } else if (c >= 0x80) {
+            const std::size_t n = utf8_sequence(text, i);
+            if (n == 0) {
+                append_hex(out, c);
+            } else {
+                out.append(text.substr(i, n));
+                i += n;
+                continue;
+            }
+        } else {
+            out += static_cast<char>(c);
+        }
+        ++i;
+    }
+    return out;
+}
+
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+bool unescape(std::string_view text, std::string& out, std::string& reason) {
+    out.clear();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\') {
+            out += text[i];
+            continue;
+        }
+        if (i + 1 >= text.size()) {
+            reason = "a backslash at the end of the line (write it as \\\\)";
+            return false;
+        }
+        const char e = text[++i];
+        if (e == '\\') {
+            out += '\\';
+        } else if (e == 'n') {
+            out += '\n';
+        } else if (e == 'x' && i + 2 < text.size() && hex_digit(text[i + 1]) >= 0 && hex_digit(text[i + 2]) >= 0) {
+            out += static_cast<char>(hex_digit(text[i + 1]) * 16 + hex_digit(text[i + 2]));
+            i += 2;
+        } else {
+            reason = "a bad escape (only \\\\, \\n and \\xHH are known)";
+            return false;
+        }
+    }
+    return true;
+}
+
+bool parse_number(std::string_view text, std::uint64_t low, std::uint64_t high, std::uint64_t& value) {
+    std::uint64_t v = 0;
+    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (text.empty() || ec != std::errc() || ptr != text.data() + text.size() || v < low || v > high) return false;
+    value = v;
+    return true;
+}
+
+// Splits "word rest" at the first blank.
+std::string_view first_word(std::string_view line, std::string_view& rest) {
+    const std::size_t space = line.find(' ');
+    if (space == std::string_view::npos) {
+        rest = {};
+        return line;
+    }
+    rest = line.substr(space + 1);
+    return line.substr(0, space);
+}
+
+// Reads the file a line at a time, so that no line longer than the limit is
+// ever held, whatever the file.
+class Reader {
+public:
+    explicit Reader(Session& session) : s_(session) { s_ = Session{}; }
+
+    // One line without its line break.
+    bool line(std::string_view text, std::string& error) {
+        ++number_;
+        std::string reason;
+        // Any other file says so first, whatever bytes it holds.
+        if (stage_ == Stage::version && !(text.starts_with(MAGIC) && (text.size() == MAGIC.size() || text[MAGIC.size()] == ' ')))
+            reason = "not a vorlix session (the first line is not 'vorlix-session 1')";
+        if (!reason.empty() || !check(text, reason) || !take(text, reason)) {
+            error = "line " + std::to_string(number_) + ": " + reason;
+            return false;
+        }
+        return true;
+    }
+
+    // The text ends; `broken` when its last line had no line break.
+    bool finish(bool broken, std::string& error) {
+        if (broken) {
+            error = "line " + std::to_string(number_ + 1) + ": the file stops inside this line (cut short?)";
+            return false;
+        }
+        if (stage_ != Stage::done) {
+            error = "line " + std::to_string(number_ + 1) + ": the file stops before its end line (cut short?)";
+            if (number_ == 0) error = "line 1: an empty file, not a vorlix session";
+            return false;
+        }
+        return true;
+    }
+
+    std::size_t number() const { return number_; }
+
+private:
+    enum class Stage { version, mode, parameters, keys, done };
+
+    static bool check(std::string_view text, std::string& reason) {
+        for (std::size_t i = 0; i < text.size();) {
+            const auto c = static_cast<unsigned char>(text[i]);
+            if (c < 0x20 || c == 0x7F) {
+                char hex[8];
+                std::snprintf(hex, sizeof hex, "0x%02X", static_cast<unsigned>(c));
+                reason = std::string("a control character ") + hex + " (write it as \\x" + (hex + 2) + ")";
+                return false;
+            }
+            const std::size_t n = utf8_sequence(text, i);
+            if (n == 0) {
+                reason = "a byte that is not UTF-8 at column " + std::to_string(i + 1);
+                return false;
+            }
+            i += n;
+        }
+        return true;
+    }
+
+    bool take(std::string_view text, std::string& reason) {
+        std::string_view rest;
+        const std::string_view keyword = first_word(text, rest);
+        switch (stage_) {
+            case Stage::version: return take_version(text, keyword, rest, reason);
+            case Stage::mode:
+                if (keyword != "mode") {
+                    reason = "the mode line must come second";
+                    return false;
+                }
+                if (rest == "18" || rest == "16") s_.mode = rest == "18" ? 18 : 16;
+                else if (rest == "none") s_.mode = 0;
+                else {
+                    reason = "the mode is 18, 16 or none";
+                    return false;
+                }
+                stage_ = Stage::parameters;
+                return true;
+            case Stage::parameters:
+                if (s_.mode == 0 && keyword != "end") {
+                    reason = "a run that got no display mode reads nothing: only the end line may follow";
+                    return false;
+                }
+                if (keyword == "word") return take_word(text, rest, reason);
+                if (keyword == "line") return take_line(text, rest, reason);
+                if (keyword == "end-of-input") {
+                    if (text != keyword) {
+                        reason = "end-of-input takes nothing after it";
+                        return false;
+                    }
+                    if (!s_.words.empty() || s_.input_ended) {
+                        reason = s_.input_ended ? "the end of input twice" : "console input besides parameter words";
+                        return false;
+                    }
+                    s_.input_ended = true;
+                    return true;
+                }
+                [[fallthrough]];
+            case Stage::keys:
+                if (keyword == "key") return take_key(rest, reason);
+                if (keyword == "end") return take_end(text, rest, reason);
+                if (keyword == "word" || keyword == "line" || keyword == "end-of-input") {
+                    reason = std::string(keyword) + " after the key presses";
+                    return false;
+                }
+                if (keyword == "mode" || keyword == MAGIC) {
+                    reason = "a second " + std::string(keyword) + " line";
+                    return false;
+                }
+                reason = "unknown item '" + std::string(keyword) + "'";
+                return false;
+            case Stage::done: reason = "nothing may follow the end line"; return false;
+        }
+        return false;
+    }
+
+    bool take_version(std::string_view text, std::string_view keyword, std::string_view rest, std::string& reason) {
+        std::uint64_t version = 0;
+        if (keyword != MAGIC || text.size() == keyword.size()) {
+            reason = "not a vorlix session (the first line is not 'vorlix-session 1')";
+            return false;
+        }
+        if (!parse_number(rest, 1, UINT64_MAX, version)) {
+            reason = "a bad version '" + escape(rest) + "'";
+            return false;
+        }
+        if (version > SESSION_VERSION) {
+            reason = "session version " + std::string(rest) + " is newer than this program reads (" +
+                     std::to_string(SESSION_VERSION) + ")";
+            return false;
+        }
+        stage_ = Stage::mode;
+        return true;
+    }
+
+    bool value(std::string_view text, std::string_view rest, std::string& out, std::string& reason) {
+        // "word" alone (its blank taken by an editor) is the empty word.
+        return unescape(text.find(' ') == std::string_view::npos ? std::string_view{} : rest, out, reason);
+    }
+
+    bool take_word(std::string_view text, std::string_view rest, std::string& reason) {
+        if (!s_.lines.empty() || s_.input_ended) {
+            reason = "a parameter word besides console input";
+            return false;
+        }
+        if (s_.words.size() == 3) {
+            reason = "a fourth parameter word";
+            return false;
+        }
+        std::string word;
+        if (!value(text, rest, word, reason)) return false;
+        if (word.find('\0') != std::string::npos) {
+            reason = "a command-line word cannot hold a NUL byte";
+            return false;
+        }
+        s_.words.push_back(std::move(word));
+        return true;
+    }
+
+    bool take_line(std::string_view text, std::string_view rest, std::string& reason) {
+        if (!s_.words.empty()) {
+            reason = "console input besides parameter words";
+            return false;
+        }
+        if (s_.input_ended) {
+            reason = "console input after its end";
+            return false;
+        }
+        std::string line;
+        if (!value(text, rest, line, reason)) return false;
+        const std::size_t lf = line.find('\n');
+        if (lf != std::string::npos && lf + 1 != line.size()) {
+            reason = "a line break inside a console line";
+            return false;
+        }
+        if (line.empty()) {
+            reason = "an empty console line (the program never reads one)";
+            return false;
+        }
+        s_.lines.push_back(std::move(line));
+        return true;
+    }
+
+    bool parameters_complete(std::string& reason) {
+        if (!s_.words.empty() && s_.words.size() != 3) {
+            reason = std::to_string(s_.words.size()) + " parameter words before it; a session holds three or none";
+            return false;
+        }
+        return true;
+    }
+
+    bool take_key(std::string_view rest, std::string& reason) {
+        if (!parameters_complete(reason)) return false;
+        stage_ = Stage::keys;
+        std::vector<ScriptedPress> press;
+        std::string why;
+        if (!parse_key_script(rest, press, why) || press.size() != 1) {
+            reason = "not a key press LOOK:KEY" + (why.empty() ? std::string() : ": " + why);
+            return false;
+        }
+        if (!s_.presses.empty() && press[0].look < s_.presses.back().look) {
+            reason = "look " + std::to_string(press[0].look) + " comes after look " + std::to_string(s_.presses.back().look) +
+                     " of the press before it (out of order)";
+            return false;
+        }
+        s_.presses.push_back({press[0].look, press[0].code});
+        return true;
+    }
+
+    bool take_end(std::string_view text, std::string_view rest, std::string& reason) {
+        if (!parameters_complete(reason)) return false;
+        stage_ = Stage::done;
+        if (text == "end") {
+            if (s_.mode != 0 && s_.words.empty() && s_.lines.empty() && !s_.input_ended) {
+                reason = "the run ended on its own, but the session holds no parameters";
+                return false;
+            }
+            return true;
+        }
+        // end at LOOK status S [before-sweep C]
+        std::string_view fields[6];
+        std::size_t count = 0;
+        while (!rest.empty() && count < 6) {
+            std::string_view after;
+            fields[count++] = first_word(rest, after);
+            rest = after;
+        }
+        std::uint64_t look = 0, status = 0, sweep = 0;
+        const bool ok = rest.empty() && (count == 4 || count == 6) && fields[0] == "at" &&
+                        parse_number(fields[1], 1, UINT64_MAX, look) && fields[2] == "status" &&
+                        parse_number(fields[3], 0, 255, status) &&
+                        (count == 4 || (fields[4] == "before-sweep" && parse_number(fields[5], 1, 32767, sweep)));
+        if (!ok) {
+            reason = "not 'end' nor 'end at LOOK status S [before-sweep C]'";
+            return false;
+        }
+        // How a run ends early: 0 (a closed window, a signal), 1 (the display server gone), 3 (frozen, no press left).
+        if (status != 0 && status != 1 && status != 3) {
+            reason = "status " + std::to_string(status) + " is not one a run ends with early (0, 1 or 3)";
+            return false;
+        }
+        if (s_.mode == 0) {
+            reason = "a run that got no display mode cannot end early";
+            return false;
+        }
+        if (!s_.presses.empty() && look < s_.presses.back().look) {
+            reason = "the end at look " + std::to_string(look) + " comes before the last press, at look " +
+                     std::to_string(s_.presses.back().look) + " (out of order)";
+            return false;
+        }
+        s_.cut_short = true;
+        s_.end_look = look;
+        s_.end_status = static_cast<int>(status);
+        s_.end_before_sweep = static_cast<int>(sweep);
+        return true;
+    }
+
+    Session& s_;
+    Stage stage_ = Stage::version;
+    std::size_t number_ = 0;
+};
+
+std::string too_long(std::size_t number) {
+    return "line " + std::to_string(number) + ": longer than " + std::to_string(SESSION_MAX_LINE) + " bytes";
+}
+
+// Names a key may go by in a script, tried before its code.
+constexpr const char* KEY_NAMES[] = {"Esc",   "F1",  "F2",  "F3",    "F4",   "F5",        "F6", "F7",   "F8",
+                                     "F9",    "F10", "F11", "F12",   "Enter", "Space",    "Tab", "Backspace",
+                                     "Up",    "Down", "Left", "Right", "Home", "End",      "PgUp", "PgDn",
+                                     "Ins",   "Del"};
+
+}  // namespace
+
+std::string key_script_name(KeyCode code) {
+    for (const char* name : KEY_NAMES)
+        if (key_from_name(name) == code) return name;
+    const auto c = static_cast<char>(code & 0xFF);
+    // A comma separates the items of a script; a blank is written Space.
+    if (c > ' ' && c < 0x7F && c != ',' && key_from_name(std::string_view(&c, 1)) == code) return std::string(1, c);
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "0x%04X", static_cast<unsigned>(code));
+    return hex;
+}
+
+std::string session_text(const Session& s) {
+    std::string out = std::string(MAGIC) + " " + std::to_string(SESSION_VERSION) + "\n";
+    out += s.mode == 0 ? "mode none\n" : "mode " + std::to_string(s.mode) + "\n";
+    for (const auto& w : s.words) out += "word " + escape(w) + "\n";
+    for (const auto& l : s.lines) out += "line " + escape(l) + "\n";
+    if (s.input_ended) out += "end-of-input\n";
+    for (const auto& p : s.presses) out += "key " + std::to_string(p.look) + ":" + key_script_name(p.code) + "\n";
+    if (!s.cut_short) {
+        out += "end\n";
+    } else {
+        out += "end at " + std::to_string(s.end_look) + " status " + std::to_string(s.end_status);
+        if (s.end_before_sweep > 0) out += " before-sweep " + std::to_string(s.end_before_sweep);
+        out += "\n";
+    }
+    return out;
+}
+
+bool parse_session(std::string_view text, Session& session, std::string& error) {
+    Reader reader(session);
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t lf = text.find('\n', start);
+        const std::size_t end = lf == std::string_view::npos ? text.size() : lf;
+        if (end - start > SESSION_MAX_LINE) {
+            error = too_long(reader.number() + 1);
+            return false;
+        }
+        if (lf == std::string_view::npos) return reader.finish(true, error);
+        if (!reader.line(text.substr(start, end - start), error)) return false;
+        start = lf + 1;
+    }
+    return reader.finish(false, error);
+}
+
+bool read_session_file(const char* path, Session& session, std::string& error) {
+    struct Closer {
+        void operator()(std::FILE* f) const { std::fclose(f); }
+    };
+    std::unique_ptr<std::FILE, Closer> file(std::fopen(path, "rb"));
+    if (!file) {
+        error = std::strerror(errno);
+        return false;
+    }
+    Reader reader(session);
+    std::string line;
+    char chunk[65536];
+    bool open_line = false;
+    for (;;) {
+        const std::size_t n = std::fread(chunk, 1, sizeof chunk, file.get());
+        if (n == 0) {
+            if (std::ferror(file.get())) {
+                error = std::strerror(errno);
+                return false;
+            }
+            break;
+        }
+        std::string_view data(chunk, n);
+        while (!data.empty()) {
+            const std::size_t lf = data.find('\n');
+            const std::string_view piece = data.substr(0, lf);
+            if (line.size() + piece.size() > SESSION_MAX_LINE) {
+                error = too_long(reader.number() + 1);
+                return false;
+            }
+            line.append(piece);
+            open_line = true;
+            if (lf == std::string_view::npos) break;
+            if (!reader.line(line, error)) return false;
+            line.clear();
+            open_line = false;
+            data.remove_prefix(lf + 1);
+        }
+    }
+    return reader.finish(open_line, error);
+}

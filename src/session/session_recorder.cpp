@@ -1,0 +1,121 @@
+#include "session/session_recorder.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "machine/capture.h"
+#include "platform/line_editor.h"
+#include "machine/look_gate.h"
+#include "machine/pace.h"
+#include "machine/program_exit.h"
+#include "machine/screen.h"
+#include "session/session_file.h"
+
+namespace {
+
+std::string path;
+SessionSink sink = nullptr;  // instead of the file at path
+Session session;
+bool mode_seen = false;
+bool done = false;
+int sweeps_begun = 0;
+
+void note_mode() {
+    if (mode_seen || !screen.graphics) return;
+    mode_seen = true;
+    session.mode = screen.height == 350 ? 16 : 18;
+}
+
+// The look a press gets: the current one when it came while the program
+// looked at the keyboard (before the look read the queue), else the next.
+std::uint64_t look_now(bool in_look) { return in_look ? look_count : look_count + 1; }
+
+// Into the file, or the sink.
+void write_session() {
+    if (session.mode == 0) {  // no mode: the program read nothing
+        session.words.clear();
+        session.lines.clear();
+        session.input_ended = false;
+        session.presses.clear();
+        session.cut_short = false;
+    }
+    const std::string text = session_text(session);
+    if (sink != nullptr) {
+        sink(text);
+        return;
+    }
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    int reason = f == nullptr ? errno : 0;
+    if (f != nullptr) {
+        if (std::fwrite(text.data(), 1, text.size(), f) != text.size() || std::fflush(f) != 0) reason = errno != 0 ? errno : EIO;
+        if (std::fclose(f) != 0 && reason == 0) reason = errno != 0 ? errno : EIO;
+    }
+    if (reason != 0) {
+        std::fprintf(stderr, "vorlix: cannot write session %s: %s\n", path.c_str(), std::strerror(reason));
+        note_output_failure();
+    }
+}
+
+void on_capture(const Capture& capture, void* /*context*/) {
+    if (done) return;
+    note_mode();
+    switch (capture.moment) {
+        case CaptureMoment::key_entered:
+            session.presses.push_back({look_now(capture.in_look), capture.key});
+            break;
+        case CaptureMoment::console_read:
+            if (capture.length > 0) session.lines.emplace_back(capture.text, static_cast<std::size_t>(capture.length));
+            else session.input_ended = true;
+            break;
+        case CaptureMoment::cycle_begins:
+            ++sweeps_begun;
+            break;
+        case CaptureMoment::abrupt_end: {
+            session.cut_short = true;
+            session.end_status = capture.status;
+            // In the wait for a sweep's time the next look comes only after
+            // that sweep's status lines: the replay must end before them.
+            // (A replay ends such a session from inside the moment the sweep begins.)
+            if (pace_waiting_for_slot() || capture_firing(CaptureMoment::cycle_begins)) session.end_before_sweep = sweeps_begun + 1;
+            session.end_look = look_now(capture.in_look);
+            // A line typed but not handed over: the replay echoes it, then ends.
+            const char* typed = nullptr;
+            const int length = line_editor_unfinished(&typed);
+            if (length > 0) session.lines.emplace_back(typed, static_cast<std::size_t>(length));
+            break;
+        }
+        case CaptureMoment::run_over:
+            done = true;
+            write_session();
+            break;
+        default:
+            break;
+    }
+}
+
+void start_recording(const PlatformConfig& config) {
+    session = Session{};
+    if (config.words.size() >= 3) session.words.assign(config.words.begin(), config.words.begin() + 3);
+    mode_seen = false;
+    done = false;
+    sweeps_begun = 0;
+    session.presses.reserve(256);
+    capture_subscribe(on_capture, nullptr);
+}
+
+}  // namespace
+
+void session_recorder(const PlatformConfig& config) {
+    if (config.record.empty()) return;
+    path = config.record;
+    sink = nullptr;
+    start_recording(config);
+}
+
+void session_recorder_into(const PlatformConfig& config, SessionSink to) {
+    path.clear();
+    sink = to;
+    start_recording(config);
+}
