@@ -37,6 +37,11 @@ std::int16_t parse_integer(const char* text);
 
 extern std::uint32_t random_state;
 std::int16_t random_number();
+// The same generator over a state of the caller's own.
+inline std::int16_t random_number_from(std::uint32_t& state) {
+    state = state * 214013u + 2531011u;
+    return static_cast<std::int16_t>((state >> 16) & 0x7FFF);
+}
 
 // The keyboard. A look (poll_key, key_waiting) returns at once.
 inline KeyCode poll_key() {

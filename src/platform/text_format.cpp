@@ -20,7 +20,4 @@ std::int16_t parse_integer(const char* text) {
 
 std::uint32_t random_state = 1;
 
-std::int16_t random_number() {
-    random_state = random_state * 214013u + 2531011u;
-    return static_cast<std::int16_t>((random_state >> 16) & 0x7FFF);
-}
+std::int16_t random_number() { return random_number_from(random_state); }

@@ -1,0 +1,84 @@
+#include "explore/board.h"
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "explore/kernel.h"
+#include "platform/console.h"
+
+namespace explore {
+namespace {
+
+// Two bytes a cell at most, whatever the kernel: 32768 x 32768 stays within 2 GB.
+constexpr std::uint64_t max_cells = std::uint64_t{1} << 30;
+
+std::size_t cell_count(const BoardSpec& spec) {
+    return static_cast<std::size_t>(spec.width) * static_cast<std::size_t>(spec.height);
+}
+
+}  // namespace
+
+std::string check_spec(const BoardSpec& spec) {
+    if (spec.width < 1 || spec.height < 1) {
+        return "the board must be at least 1 x 1, not " + std::to_string(spec.width) + " x " +
+               std::to_string(spec.height);
+    }
+    if (spec.states < 2 || spec.states > 255) {
+        return "the number of states must be 2 to 255, not " + std::to_string(spec.states);
+    }
+    const std::uint64_t cells = std::uint64_t(spec.width) * std::uint64_t(spec.height);
+    if (cells > max_cells) {
+        return "the board " + std::to_string(spec.width) + " x " + std::to_string(spec.height) +
+               " has more than " + std::to_string(max_cells) + " cells";
+    }
+    return {};
+}
+
+void draw_start(const BoardSpec& spec, std::uint8_t* out) {
+    std::uint32_t state = spec.seed + 1u;
+    const std::size_t cells = cell_count(spec);
+    for (std::size_t i = 0; i < cells; ++i) {
+        out[i] = static_cast<std::uint8_t>(random_number_from(state) % spec.states);
+    }
+}
+
+Board::Board(const BoardSpec& spec, int /*threads*/) : spec_(spec) {
+    if (const std::string fault = check_spec(spec); !fault.empty()) throw std::invalid_argument(fault);
+    kernel_ = make_reference_kernel(spec_);
+    reset();
+}
+
+Board::~Board() = default;
+Board::Board(Board&&) noexcept = default;
+Board& Board::operator=(Board&&) noexcept = default;
+
+void Board::step(std::uint64_t generations) {
+    if (generations == 0) return;
+    last_changed_ = kernel_->step(generations);
+    generation_ += generations;
+}
+
+void Board::reset() {
+    std::vector<std::uint8_t> start(cell_count(spec_));
+    draw_start(spec_, start.data());
+    load(start.data(), 0);
+}
+
+void Board::reseed(std::uint32_t seed) {
+    spec_.seed = seed;
+    reset();
+}
+
+void Board::read_states(std::uint8_t* out) const { kernel_->get_rows(0, spec_.height, out); }
+
+void Board::load(const std::uint8_t* states, std::uint64_t generation) {
+    kernel_->put_rows(0, spec_.height, states);
+    generation_ = generation;
+    last_changed_ = 0;
+}
+
+const char* Board::kernel_name() const { return kernel_->name(); }
+int Board::threads() const { return kernel_->threads(); }
+
+}  // namespace explore

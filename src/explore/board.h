@@ -1,0 +1,65 @@
+// Explore mode's board: the same rule as the original's grid on a torus of
+// any size, advanced by whole generations as fast as the machine allows.
+// A board and a seed always give the same course.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace explore {
+
+struct BoardSpec {
+    int width = 1920;
+    int height = 1080;
+    int states = 16;
+    // The start is the original's generator begun at state seed + 1, so seed 0
+    // is the original's own start.
+    std::uint32_t seed = 0;
+};
+
+// Is the spec usable (width, height >= 1, states 2..255, the cell count
+// within what a board may hold)? Empty = yes, else the reason.
+std::string check_spec(const BoardSpec&);
+
+class Kernel;
+
+class Board {
+public:
+    // threads 0: every core. The start is drawn from the seed. Throws
+    // std::invalid_argument with check_spec's reason for an unusable spec.
+    explicit Board(const BoardSpec& spec, int threads = 0);
+    ~Board();
+    Board(Board&&) noexcept;
+    Board& operator=(Board&&) noexcept;
+
+    const BoardSpec& spec() const { return spec_; }
+    std::uint64_t generation() const { return generation_; }
+    // Whole-board generations, exact.
+    void step(std::uint64_t generations = 1);
+    // Generation 0 again.
+    void reset();
+    // A new start, generation 0.
+    void reseed(std::uint32_t seed);
+    // width * height states, row-major (y * width + x).
+    void read_states(std::uint8_t* out) const;
+    // A checkpoint back: width * height states below spec().states, row-major.
+    void load(const std::uint8_t* states, std::uint64_t generation);
+    // Cells changed by the last generation stepped (0: the board is frozen).
+    std::uint64_t last_changed() const { return last_changed_; }
+    // Which kernel runs ("avx512-bitsliced", "portable", ...).
+    const char* kernel_name() const;
+    int threads() const;
+
+private:
+    BoardSpec spec_;
+    std::uint64_t generation_ = 0;
+    std::uint64_t last_changed_ = 0;
+    std::unique_ptr<Kernel> kernel_;
+};
+
+// The start pattern alone: the state of every cell, row-major, as a board of
+// that spec holds it at generation 0.
+void draw_start(const BoardSpec& spec, std::uint8_t* out);
+
+}  // namespace explore
