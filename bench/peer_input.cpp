@@ -30,10 +30,8 @@ std::unique_ptr<Display> headless;
 
 // The program's start on the headless display with the words STATES CYCLES SIZE.
 void start_program(const std::string& states, const std::string& cycles, const std::string& size) {
-    PlatformConfig config;
-    config.input = nullptr;
-    headless = make_headless_display(config, {});
-    start_run(config, headless.get());
+    headless = make_headless_display(nullptr);
+    start_run(MachineSettings{}, headless.get());
     select_display();
     const char* const words[] = {states.c_str(), cycles.c_str(), size.c_str()};
     read_parameters(words);

@@ -31,10 +31,8 @@ std::unique_ptr<Display> headless;
 // The program's start on the headless display at --speed=max with the words
 // 8 2000 200: mode 18, the parameters, the random pattern drawn.
 void start_program() {
-    PlatformConfig config;  // speed 0: unpaced; no key script
-    config.input = nullptr;
-    headless = make_headless_display(config, {});
-    start_run(config, headless.get());
+    headless = make_headless_display(nullptr);
+    start_run(MachineSettings{}, headless.get());  // speed 0: unpaced; no key script
     select_display();
     const char* const words[] = {"8", "2000", "200"};
     read_parameters(words);

@@ -86,7 +86,7 @@ struct OptionRule {
 constexpr OptionRule OPTION_RULES[] = {
     {"--help", false, [](std::string_view, Options& o, Seen&) { return o.help = true; }},
     {"--version", false, [](std::string_view, Options& o, Seen&) { return o.version = true; }},
-    {"--fullscreen", false, [](std::string_view, Options& o, Seen&) { return o.platform.fullscreen = true; }},
+    {"--fullscreen", false, [](std::string_view, Options& o, Seen&) { return o.view.fullscreen = true; }},
     {"--video", true,
      [](std::string_view v, Options& o, Seen&) {
          if (v == "window") o.video = Video::window;
@@ -97,45 +97,45 @@ constexpr OptionRule OPTION_RULES[] = {
     {"--adapter", true,
      [](std::string_view v, Options& o, Seen& seen) {
          seen.adapter = true;
-         if (v == "vga") o.platform.adapter = Adapter::vga;
-         else if (v == "ega") o.platform.adapter = Adapter::ega;
-         else if (v == "none") o.platform.adapter = Adapter::none;
+         if (v == "vga") o.machine.adapter = Adapter::vga;
+         else if (v == "ega") o.machine.adapter = Adapter::ega;
+         else if (v == "none") o.machine.adapter = Adapter::none;
          else return false;
          return true;
      }},
     {"--speed", true,
      [](std::string_view v, Options& o, Seen&) {
          o.speed_given = true;
-         if (v != "max") return parse_int(v, 1, 10000, o.platform.speed);
-         o.platform.speed = 0;
+         if (v != "max") return parse_int(v, 1, 10000, o.machine.speed);
+         o.machine.speed = 0;
          return true;
      }},
-    {"--scale", true, [](std::string_view v, Options& o, Seen&) { return parse_int(v, 1, 16, o.platform.scale); }},
+    {"--scale", true, [](std::string_view v, Options& o, Seen&) { return parse_int(v, 1, 16, o.view.scale); }},
     {"--scaling", true,
      [](std::string_view v, Options& o, Seen&) {
-         if (v == "integer") o.platform.scaling = Scaling::integer;
-         else if (v == "fit") o.platform.scaling = Scaling::fit;
+         if (v == "integer") o.view.scaling = Scaling::integer;
+         else if (v == "fit") o.view.scaling = Scaling::fit;
          else return false;
          return true;
      }},
     {"--keys", true,
      [](std::string_view v, Options& o, Seen& seen) {
-         o.platform.keys = std::string(v);  // its own errors come when the script is read
+         o.keys = std::string(v);  // its own errors come when the script is read
          return seen.keys = true;
      }},
-    {"--screenshot", true, [](std::string_view v, Options& o, Seen&) { return non_empty(v, o.platform.screenshot); }},
-    {"--record", true, [](std::string_view v, Options& o, Seen&) { return non_empty(v, o.platform.record); }},
+    {"--screenshot", true, [](std::string_view v, Options& o, Seen&) { return non_empty(v, o.output.screenshot); }},
+    {"--record", true, [](std::string_view v, Options& o, Seen&) { return non_empty(v, o.output.record); }},
     {"--replay", true,
      [](std::string_view v, Options& o, Seen&) {
-         o.platform.replaying = true;
+         o.view.replaying = true;
          return non_empty(v, o.replay);
      }},
-    {"--gif", true, [](std::string_view v, Options& o, Seen&) { return non_empty(v, o.platform.gif); }},
-    {"--gif-fps", true, [](std::string_view v, Options& o, Seen&) { return parse_int(v, 1, 50, o.platform.gif_fps); }},
+    {"--gif", true, [](std::string_view v, Options& o, Seen&) { return non_empty(v, o.output.gif); }},
+    {"--gif-fps", true, [](std::string_view v, Options& o, Seen&) { return parse_int(v, 1, 50, o.output.gif_fps); }},
     {"--gif-area", true,
      [](std::string_view v, Options& o, Seen&) {
-         if (v == "screen") o.platform.gif_grid_area = false;
-         else if (v == "grid") o.platform.gif_grid_area = true;
+         if (v == "screen") o.output.gif_grid_area = false;
+         else if (v == "grid") o.output.gif_grid_area = true;
          else return false;
          return true;
      }},
@@ -191,7 +191,7 @@ bool parse_options(int argc, const char* const* argv, Options& options, std::str
         error = "option --keys needs --video=headless";
         return false;
     }
-    options.platform.words.assign(options.positional.begin(), options.positional.end());
-    if (!options.speed_given) options.platform.speed = options.video == Video::window ? 60 : 0;
+    options.output.words.assign(options.positional.begin(), options.positional.end());
+    if (!options.speed_given) options.machine.speed = options.video == Video::window ? 60 : 0;
     return true;
 }

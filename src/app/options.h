@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "display/display.h"
+#include "machine/run_settings.h"
+#include "output/output_settings.h"
 
 enum class Video { window, headless };
 
@@ -14,7 +16,10 @@ struct Options {
     Video video = Video::window;
     bool speed_given = false;
     bool window_plays_keys = false;  // set before parsing: --keys is not for headless runs only
-    PlatformConfig platform;
+    MachineSettings machine;
+    ViewSettings view;
+    OutputSettings output;
+    std::string keys;    // the --keys script, read by the program
     std::string replay;  // the session file to play, empty for none
     std::vector<const char*> positional;  // STATES CYCLES SIZE and whatever follows
 };

@@ -48,7 +48,7 @@ public:
         return false;
     }
     void close_mode() override {}
-    void wait_for_key(bool /*taking_code*/) override {}
+    bool wait_for_key() override { return false; }
     int read_console_line(char* /*buffer*/, int /*capacity*/) override { return 0; }
     void sleep_until(Clock::time_point /*when*/) override {}
 
@@ -68,8 +68,7 @@ int vorlix_main(int argc, const char* const* argv, const ProgramParts& parts) {
     };
     options.window_plays_keys = parts.window_plays_keys;
     if (!parse_options(argc, argv, options, error)) return usage_error(error);
-    options.platform.input = parts.input;
-    if ((options.video == Video::headless || parts.window_plays_keys) && !parse_key_script(options.platform.keys, presses, error))
+    if ((options.video == Video::headless || parts.window_plays_keys) && !parse_key_script(options.keys, presses, error))
         return usage_error("bad --keys script: " + error);
     if (options.help) {
         std::fputs(USAGE, stdout);
@@ -85,7 +84,7 @@ int vorlix_main(int argc, const char* const* argv, const ProgramParts& parts) {
 
     // Every file the run must write, and the session it plays, before any display opens.
     const std::pair<const char*, const std::string&> outputs[] = {
-        {"--screenshot", options.platform.screenshot}, {"--record", options.platform.record}, {"--gif", options.platform.gif}};
+        {"--screenshot", options.output.screenshot}, {"--record", options.output.record}, {"--gif", options.output.gif}};
     for (const auto& [option, path] : outputs) {
         if (path.empty()) continue;
         if (!parts.has_files) return usage_error(std::string("cannot write ") + option + "=" + path + ": this program has no files");
@@ -98,20 +97,21 @@ int vorlix_main(int argc, const char* const* argv, const ProgramParts& parts) {
         if (!parts.has_files) return usage_error("cannot read --replay=" + options.replay + ": this program has no files");
         if (!read_session_file(options.replay.c_str(), session, error)) return usage_error("--replay=" + options.replay + ": " + error);
         // The mode the session got is the only one the display offers.
-        options.platform.adapter = session.mode == 18 ? Adapter::vga : session.mode == 16 ? Adapter::ega : Adapter::none;
-        options.platform.words = session.words;
+        options.machine.adapter = session.mode == 18 ? Adapter::vga : session.mode == 16 ? Adapter::ega : Adapter::none;
+        options.output.words = session.words;
         words.clear();
         for (const auto& w : session.words) words.push_back(w.c_str());
+        presses = session.presses;
     }
 
     std::unique_ptr<Display> d;
-    if (options.video == Video::headless) d = make_headless_display(options.platform, std::move(presses));
-    else if (parts.make_window != nullptr) d = parts.make_window(options.platform, std::move(presses));
+    if (options.video == Video::headless) d = make_headless_display(parts.input);
+    else if (parts.make_window != nullptr) d = parts.make_window(options.view);
     else d = std::make_unique<NoWindow>();
     if (!options.replay.empty()) d = make_replay_display(std::move(d), session);
 
-    start_run(options.platform, d.get());
-    for (const OutputWriter writer : parts.writers) writer(options.platform);
+    start_run(options.machine, d.get(), presses);
+    for (const OutputWriter writer : parts.writers) writer(options.output);
     if (options.video == Video::headless) stop_signals_catch();
     int status = 0;
     try {

@@ -6,10 +6,7 @@
 #include <span>
 
 #include "display/display.h"
-
-// An output writer: subscribes to the capture point for a run when the
-// options ask for its output.
-using OutputWriter = void (*)(const PlatformConfig& config);
+#include "output/output_settings.h"
 
 // What the executable links beside the core library.
 struct ProgramParts {

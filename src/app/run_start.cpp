@@ -9,7 +9,7 @@
 #include "machine/screen.h"
 #include "run/shared_state.h"
 
-void start_run(const PlatformConfig& config, Display* d) {
+void start_run(const MachineSettings& settings, Display* d, std::span<const ScriptedPress> presses) {
     reset_shared_state();
     random_state = 1;
     console_reset();
@@ -18,9 +18,10 @@ void start_run(const PlatformConfig& config, Display* d) {
     look_gate_reset();
     capture_reset();
     clear_output_failure();
-    platform_config = config;
+    machine_settings = settings;
     display = d;
-    pace_start(config.speed);
+    pace_start(settings.speed);
+    key_script_play(presses);
     if (d != nullptr) d->start_run();
 }
 

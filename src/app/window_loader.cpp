@@ -19,7 +19,7 @@ std::string program_folder() {
 
 }  // namespace
 
-std::unique_ptr<Display> load_window_display(const PlatformConfig& config, std::vector<ScriptedPress> /*presses*/) {
+std::unique_ptr<Display> load_window_display(const ViewSettings& settings) {
     const std::string folder = program_folder();
     // Beside the program in the build tree, or where the installation puts it.
     void* module = nullptr;
@@ -28,7 +28,7 @@ std::unique_ptr<Display> load_window_display(const PlatformConfig& config, std::
         module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (module != nullptr || access(path.c_str(), F_OK) == 0) break;  // one that is there but fails says why
     }
-    const auto open = module != nullptr ? reinterpret_cast<Display* (*)(const PlatformConfig&)>(
+    const auto open = module != nullptr ? reinterpret_cast<Display* (*)(const ViewSettings&)>(
                                               dlsym(module, "vorlix_open_window_display"))
                                         : nullptr;
     if (open == nullptr) {
@@ -37,5 +37,5 @@ std::unique_ptr<Display> load_window_display(const PlatformConfig& config, std::
         return nullptr;
     }
     // Never unloaded: SDL may keep threads of its own until the program ends.
-    return std::unique_ptr<Display>(open(config));
+    return std::unique_ptr<Display>(open(settings));
 }

@@ -7,5 +7,4 @@
 #include "display/display.h"
 
 // Null, with the reason on standard error, when the module cannot be loaded.
-// The desktop window plays no key scripts: `presses` is always empty.
-std::unique_ptr<Display> load_window_display(const PlatformConfig& config, std::vector<ScriptedPress> presses);
+std::unique_ptr<Display> load_window_display(const ViewSettings& settings);

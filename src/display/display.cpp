@@ -1,4 +1,3 @@
 #include "display/display.h"
 
 Display* display = nullptr;
-PlatformConfig platform_config;

@@ -1,38 +1,23 @@
 // What differs between the window and the headless screen, behind one
-// interface; the display installed for the run, and the run's settings.
+// interface; the display installed for the run.
 // The logic never sees this header: it uses graphics.h, console.h and
 // run_events.h, and those reach the display from their own sources.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
 #include <memory>
-#include <string>
-#include <vector>
 
-#include "machine/key_script.h"
 #include "display/scaling.h"
 
 using Clock = std::chrono::steady_clock;
 
-enum class Adapter { vga, ega, none };
-
-struct PlatformConfig {
-    Adapter adapter = Adapter::vga;
-    int speed = 0;              // cycles per second; 0 runs unpaced
-    int scale = 0;              // window: 0 picks the largest that fits the desktop
+// How a window or a page shows the screen.
+struct ViewSettings {
+    int scale = 0;                       // 0 picks the largest that fits
     Scaling scaling = Scaling::integer;  // a window of any other size
     bool fullscreen = false;
-    std::string keys;           // headless key script
-    std::string screenshot;     // PNG written at the end of the run; empty for none
-    std::string record;         // session file written at the end of the program; empty for none
-    bool replaying = false;     // a session plays: the viewer's own keys do nothing
-    std::string gif;            // animated GIF of the run; empty for none
-    int gif_fps = 25;
-    bool gif_grid_area = false; // the grid's square only, not the whole screen
-    std::vector<std::string> words;  // the positional words of the command line
-    std::FILE* input = stdin;   // headless console input
+    bool replaying = false;              // a session plays: the viewer's own keys do nothing
 };
 
 class Display {
@@ -46,9 +31,11 @@ public:
     virtual bool open_mode(int height) = 0;
     // Gives the display back as it was before the first open_mode.
     virtual void close_mode() = 0;
-    // A blocking read found the queue empty: return once a press waits, or
-    // with none when the display has no more to give (taking_code: read_key_code).
-    virtual void wait_for_key(bool taking_code) = 0;
+    // A blocking read found the queue empty and no scripted press left: true
+    // once a press waits, false when this display will never give one.
+    virtual bool wait_for_key() = 0;
+    // What ran out when wait_for_key gave none, as a message names it.
+    virtual const char* presses_from() const { return "key script"; }
     // key_waiting with the queue empty.
     virtual bool key_waiting_on_empty_queue() { return false; }
     // One line of console input (or a part of a very long one) into buffer,
@@ -68,9 +55,7 @@ public:
     virtual void sleep_until(Clock::time_point when) = 0;
 };
 
-// The window's display, given the --keys script as the program read it: a
-// window that plays scripts (the web page's) plays these presses.
-using WindowFactory = std::unique_ptr<Display> (*)(const PlatformConfig&, std::vector<ScriptedPress> presses);
+// The window's display (the web page's, where the program is a page).
+using WindowFactory = std::unique_ptr<Display> (*)(const ViewSettings&);
 
 extern Display* display;  // null outside a run
-extern PlatformConfig platform_config;

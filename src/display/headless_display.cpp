@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "machine/key_script.h"
 #include "platform/line_editor.h"
 #include "machine/program_exit.h"
 #include "machine/stop_signal.h"
@@ -11,20 +12,13 @@ namespace {
 
 class HeadlessDisplay final : public Display {
 public:
-    HeadlessDisplay(std::FILE* input, std::vector<ScriptedPress> presses) : input_(input), presses_(std::move(presses)) {}
-
-    void start_run() override { key_script_play(presses_); }
+    explicit HeadlessDisplay(std::FILE* input) : input_(input) {}
 
     bool open_mode(int /*height*/) override { return true; }
     void close_mode() override {}
 
-    void wait_for_key(bool taking_code) override {
-        if (key_script_press_next()) return;
-        if (taking_code) {
-            std::fprintf(stderr, "vorlix: the key script ran out while the run waits for a key (frozen)\n");
-            end_run_abruptly(3);
-        }
-    }
+    // Keys come from the script only, and it is spent.
+    bool wait_for_key() override { return false; }
 
     // Once the script is spent the run must not wait for a key that never comes.
     bool key_waiting_on_empty_queue() override { return key_script_spent(); }
@@ -58,11 +52,10 @@ public:
 
 private:
     std::FILE* input_;
-    std::vector<ScriptedPress> presses_;
 };
 
 }  // namespace
 
-std::unique_ptr<Display> make_headless_display(const PlatformConfig& config, std::vector<ScriptedPress> presses) {
-    return std::make_unique<HeadlessDisplay>(config.input, std::move(presses));
+std::unique_ptr<Display> make_headless_display(std::FILE* input) {
+    return std::make_unique<HeadlessDisplay>(input);
 }

@@ -2,10 +2,10 @@
 // presses from a script placed by look count.
 #pragma once
 
+#include <cstdio>
 #include <memory>
-#include <vector>
 
 #include "display/display.h"
-#include "machine/key_script.h"
 
-std::unique_ptr<Display> make_headless_display(const PlatformConfig& config, std::vector<ScriptedPress> presses);
+// Console input is typed from `input` (none when null).
+std::unique_ptr<Display> make_headless_display(std::FILE* input);

@@ -11,9 +11,11 @@
 
 #include "machine/key_codes.h"
 
+// A press of a script or of a session: made just before look `look`.
 struct ScriptedPress {
     std::uint64_t look;
     KeyCode code;
+    bool operator==(const ScriptedPress&) const = default;
 };
 
 // Presses in the order they are made; false with a message for a bad script.

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "machine/capture.h"
+#include "machine/key_script.h"
 #include "display/display.h"
 #include "platform/low16.h"
 #include "machine/program_exit.h"
@@ -35,6 +36,10 @@ int peek_input() {
 }
 
 bool is_digit(int c) { return c >= '0' && c <= '9'; }
+
+// A blocking read found the queue empty: the script's next press is made at
+// once, whatever its look; without one the display waits for a press.
+bool wait_for_press() { return key_script_press_next() || display->wait_for_key(); }
 
 }  // namespace
 
@@ -113,13 +118,17 @@ std::int16_t key_waiting() {
 KeyCode read_key_code() {
     while (key_queue.count == 0) {
         if (display == nullptr) return 0;
-        display->wait_for_key(true);
+        if (!wait_for_press()) {
+            // Frozen for good: nothing could ever end the wait.
+            std::fprintf(stderr, "vorlix: the %s ran out while the run waits for a key (frozen)\n", display->presses_from());
+            end_run_abruptly(3);
+        }
     }
     return key_queue_pop();
 }
 
 std::int16_t read_key() {
-    if (key_queue.count == 0 && display != nullptr) display->wait_for_key(false);
+    if (key_queue.count == 0 && display != nullptr) wait_for_press();
     return static_cast<std::int16_t>(key_queue_pop());
 }
 

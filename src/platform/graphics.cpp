@@ -4,11 +4,12 @@
 #include <utility>
 
 #include "display/display.h"
+#include "machine/run_settings.h"
 
 namespace {
 
 bool adapter_offers(std::int16_t mode) {
-    switch (platform_config.adapter) {
+    switch (machine_settings.adapter) {
         case Adapter::vga: return mode == 18 || mode == 16;
         case Adapter::ega: return mode == 16;
         case Adapter::none: return false;

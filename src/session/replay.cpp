@@ -14,13 +14,10 @@ namespace {
 
 class ReplayDisplay final : public Display {
 public:
-    ReplayDisplay(std::unique_ptr<Display> shown, const Session& session) : shown_(std::move(shown)), session_(session) {
-        for (const auto& p : session.presses) presses_.push_back({p.look, p.code});
-    }
+    ReplayDisplay(std::unique_ptr<Display> shown, const Session& session) : shown_(std::move(shown)), session_(session) {}
 
     void start_run() override {
         shown_->start_run();
-        key_script_play(presses_);
         next_line_ = 0;
         sweeps_ = 0;
         if (!session_.cut_short) return;
@@ -45,16 +42,13 @@ public:
     Clock::time_point now() override { return shown_->now(); }
     void sleep_until(Clock::time_point when) override { shown_->sleep_until(when); }
 
-    // A blocking read takes the next event at once, whatever its look.
-    void wait_for_key(bool taking_code) override {
-        if (key_script_press_next()) return;
+    // The session's presses are spent: a session cut short ends here;
+    // one that ended on its own gives none, as a spent key script would.
+    bool wait_for_key() override {
         if (session_.cut_short) end_as_recorded();
-        // Spent, and the program ended on its own: as a spent key script would.
-        if (taking_code) {
-            std::fprintf(stderr, "vorlix: the session ran out while the run waits for a key (frozen)\n");
-            end_run_abruptly(3);
-        }
+        return false;
     }
+    const char* presses_from() const override { return "session"; }
 
     bool key_waiting_on_empty_queue() override {
         shown_->key_waiting_on_empty_queue();  // keeps the window alive; its viewer's keys never enter
@@ -98,7 +92,6 @@ private:
 
     std::unique_ptr<Display> shown_;
     const Session& session_;
-    std::vector<ScriptedPress> presses_;
     std::size_t next_line_ = 0;
     int sweeps_ = 0;
     int client_ = -1;

@@ -12,23 +12,18 @@
 #include <vector>
 
 #include "machine/key_codes.h"
+#include "machine/key_script.h"
 
 constexpr int SESSION_VERSION = 1;
 // Long enough for any command-line word, escaped; a longer line is refused.
 constexpr std::size_t SESSION_MAX_LINE = 1u << 20;
-
-struct SessionPress {
-    std::uint64_t look;  // the look just before which it entered the queue
-    KeyCode code;
-    bool operator==(const SessionPress&) const = default;
-};
 
 struct Session {
     int mode = 0;                       // 18 or 16; 0: no mode could be set
     std::vector<std::string> words;     // the three parameter words, or none (the dialogue ran)
     std::vector<std::string> lines;     // console input as the program read it, "\n" kept
     bool input_ended = false;           // the program met the end of console input
-    std::vector<SessionPress> presses;  // in the order they entered the queue
+    std::vector<ScriptedPress> presses; // in the order they entered the queue, each at the look just before which it did
     // The session ended before the program did (a closed window, a signal, a
     // headless freeze with the script spent): where, and the exit status.
     bool cut_short = false;

@@ -95,9 +95,9 @@ void on_capture(const Capture& capture, void* /*context*/) {
     }
 }
 
-void start_recording(const PlatformConfig& config) {
+void start_recording(const OutputSettings& settings) {
     session = Session{};
-    if (config.words.size() >= 3) session.words.assign(config.words.begin(), config.words.begin() + 3);
+    if (settings.words.size() >= 3) session.words.assign(settings.words.begin(), settings.words.begin() + 3);
     mode_seen = false;
     done = false;
     sweeps_begun = 0;
@@ -107,15 +107,15 @@ void start_recording(const PlatformConfig& config) {
 
 }  // namespace
 
-void session_recorder(const PlatformConfig& config) {
-    if (config.record.empty()) return;
-    path = config.record;
+void session_recorder(const OutputSettings& settings) {
+    if (settings.record.empty()) return;
+    path = settings.record;
     sink = nullptr;
-    start_recording(config);
+    start_recording(settings);
 }
 
-void session_recorder_into(const PlatformConfig& config, SessionSink to) {
+void session_recorder_into(const OutputSettings& settings, SessionSink to) {
     path.clear();
     sink = to;
-    start_recording(config);
+    start_recording(settings);
 }

@@ -6,14 +6,14 @@
 
 #include <string>
 
-#include "display/display.h"
+#include "output/output_settings.h"
 
 // An output writer of the program: subscribes for this run when --record names a file.
-void session_recorder(const PlatformConfig& config);
+void session_recorder(const OutputSettings& settings);
 
 // Where a program without files (the web page) has the session's text go
 // when the program ends, instead of a file.
 using SessionSink = void (*)(const std::string& text);
 
 // Records every run of the program, whatever --record says, into the sink.
-void session_recorder_into(const PlatformConfig& config, SessionSink sink);
+void session_recorder_into(const OutputSettings& settings, SessionSink sink);

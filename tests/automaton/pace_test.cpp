@@ -80,7 +80,7 @@ public:
     bool shows_the_run() const override { return shown; }
     bool open_mode(int /*height*/) override { return true; }
     void close_mode() override {}
-    void wait_for_key(bool /*taking_code*/) override {}
+    bool wait_for_key() override { return false; }
     int read_console_line(char* /*buffer*/, int /*capacity*/) override { return 0; }
     Clock::time_point now() override { return time; }
     void sleep_until(Clock::time_point when) override {
@@ -102,9 +102,7 @@ constexpr int STRIDE = 40;
 class PaceSchedule : public ::testing::Test {
 protected:
     void SetUp() override {
-        PlatformConfig config;
-        config.speed = SPEED;
-        start_run(config, &clock_);
+        start_run(MachineSettings{.speed = SPEED}, &clock_);
     }
     void TearDown() override { stop_run(); }
 
@@ -169,9 +167,7 @@ TEST(ColourCyclingPause, LastsATenthOfASecondWhereShownAtEverySpeedAndNoTimeElse
             SCOPED_TRACE("speed " + std::to_string(speed) + (shown ? ", shown" : ", not shown"));
             FakeClock clock;
             clock.shown = shown;
-            PlatformConfig config;
-            config.speed = speed;
-            start_run(config, &clock);
+            start_run(MachineSettings{.speed = speed}, &clock);
             clock.time += 5s;
             colour_cycling_pause();
             colour_cycling_pause();

@@ -24,7 +24,7 @@ public:
     }
     bool open_mode(int /*height*/) override { return true; }
     void close_mode() override {}
-    void wait_for_key(bool /*taking_code*/) override {}
+    bool wait_for_key() override { return false; }
     int read_console_line(char* /*buffer*/, int /*capacity*/) override { return 0; }
     void sleep_until(Clock::time_point /*when*/) override {}
 
@@ -44,7 +44,7 @@ constexpr std::uint8_t UNDRAWN = 5;
 class AutomatonSweep : public ::testing::Test {
 protected:
     void SetUp() override {
-        start_run(PlatformConfig{}, &probe_);
+        start_run(MachineSettings{}, &probe_);
         ASSERT_NE(set_video_mode(18), 0);
         y_offset = 80;
         for (int y = 0; y < MAX_GRID; ++y)

@@ -23,11 +23,8 @@ namespace {
 class ControlsDirect : public ::testing::Test {
 protected:
     void open(Adapter adapter = Adapter::vga) {
-        PlatformConfig config;
-        config.adapter = adapter;
-        config.input = nullptr;
-        display_ = make_headless_display(config, {});
-        start_run(config, display_.get());
+        display_ = make_headless_display(nullptr);
+        start_run(MachineSettings{.adapter = adapter}, display_.get());
         select_display();
     }
     void SetUp() override { open(); }

@@ -46,7 +46,7 @@ void note(const Capture& capture, void* /*context*/) {
     seen.push_back(s);
 }
 
-void watcher(const PlatformConfig& /*config*/) { capture_subscribe(note, nullptr); }
+void watcher(const OutputSettings& /*settings*/) { capture_subscribe(note, nullptr); }
 
 int run_watched(const std::vector<std::string>& words) {
     seen.clear();
@@ -126,7 +126,7 @@ void note_event(const Capture& capture, void* /*context*/) {
     events.push_back(e + std::to_string(capture.look));
 }
 
-void event_watcher(const PlatformConfig& /*config*/) { capture_subscribe(note_event, nullptr); }
+void event_watcher(const OutputSettings& /*settings*/) { capture_subscribe(note_event, nullptr); }
 
 TEST(CapturePoint, TellsThePressesTheConsoleLinesThePassesAndTheEnd) {
     struct Case {

@@ -18,15 +18,13 @@
 class FreshPlatform {
 public:
     explicit FreshPlatform(Adapter adapter = Adapter::vga, std::vector<ScriptedPress> presses = {},
-                           const std::string& input = "") {
+                           const std::string& input = "")
+        : presses_(std::move(presses)) {
         input_ = std::tmpfile();
         std::fwrite(input.data(), 1, input.size(), input_);
         std::rewind(input_);
-        PlatformConfig config;
-        config.adapter = adapter;
-        config.input = input_;
-        display_ = make_headless_display(config, std::move(presses));
-        start_run(config, display_.get());
+        display_ = make_headless_display(input_);
+        start_run(MachineSettings{.adapter = adapter}, display_.get(), presses_);
     }
     ~FreshPlatform() {
         stop_run();
@@ -38,6 +36,7 @@ public:
     Display& headless() { return *display_; }
 
 private:
+    std::vector<ScriptedPress> presses_;
     std::FILE* input_ = nullptr;
     std::unique_ptr<Display> display_;
 };
@@ -57,7 +56,7 @@ public:
 
     bool open_mode(int height) override { return inner_.open_mode(height); }
     void close_mode() override { inner_.close_mode(); }
-    void wait_for_key(bool taking_code) override { inner_.wait_for_key(taking_code); }
+    bool wait_for_key() override { return inner_.wait_for_key(); }
     bool key_waiting_on_empty_queue() override { return inner_.key_waiting_on_empty_queue(); }
     int read_console_line(char* buffer, int capacity) override {
         waits.push_back({screen.graphics ? screen_image() : IndexedImage{}, screen.cursor_row, screen.cursor_column});

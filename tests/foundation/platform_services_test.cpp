@@ -120,7 +120,7 @@ TEST(VideoModes, SettingAModeStartsClean) {
     EXPECT_EQ(screen.pixels[10][10], 0);
     // A mode the adapter lacks leaves the one in force as it was.
     set_pixel(20, 20);
-    platform_config.adapter = Adapter::ega;
+    machine_settings.adapter = Adapter::ega;
     EXPECT_EQ(set_video_mode(18), 0);
     EXPECT_EQ(screen.height, 350);
     EXPECT_EQ(screen.pixels[20][20], 15);

@@ -44,20 +44,20 @@ std::vector<std::string> written_out(const Options& o) {
     words.emplace_back(o.video == Video::headless ? "--video=headless" : "--video=window");
     // A replay takes its mode from the session: no --adapter beside it.
     if (o.replay.empty())
-        words.emplace_back(o.platform.adapter == Adapter::vga ? "--adapter=vga"
-                           : o.platform.adapter == Adapter::ega ? "--adapter=ega"
+        words.emplace_back(o.machine.adapter == Adapter::vga ? "--adapter=vga"
+                           : o.machine.adapter == Adapter::ega ? "--adapter=ega"
                                                                 : "--adapter=none");
-    if (o.speed_given) words.push_back(o.platform.speed == 0 ? "--speed=max" : "--speed=" + std::to_string(o.platform.speed));
-    if (o.platform.scale != 0) words.push_back("--scale=" + std::to_string(o.platform.scale));
-    words.emplace_back(o.platform.scaling == Scaling::fit ? "--scaling=fit" : "--scaling=integer");
-    if (o.platform.fullscreen) words.emplace_back("--fullscreen");
-    if (!o.platform.keys.empty()) words.push_back("--keys=" + o.platform.keys);
-    if (!o.platform.screenshot.empty()) words.push_back("--screenshot=" + o.platform.screenshot);
-    if (!o.platform.record.empty()) words.push_back("--record=" + o.platform.record);
+    if (o.speed_given) words.push_back(o.machine.speed == 0 ? "--speed=max" : "--speed=" + std::to_string(o.machine.speed));
+    if (o.view.scale != 0) words.push_back("--scale=" + std::to_string(o.view.scale));
+    words.emplace_back(o.view.scaling == Scaling::fit ? "--scaling=fit" : "--scaling=integer");
+    if (o.view.fullscreen) words.emplace_back("--fullscreen");
+    if (!o.keys.empty()) words.push_back("--keys=" + o.keys);
+    if (!o.output.screenshot.empty()) words.push_back("--screenshot=" + o.output.screenshot);
+    if (!o.output.record.empty()) words.push_back("--record=" + o.output.record);
     if (!o.replay.empty()) words.push_back("--replay=" + o.replay);
-    if (!o.platform.gif.empty()) words.push_back("--gif=" + o.platform.gif);
-    words.push_back("--gif-fps=" + std::to_string(o.platform.gif_fps));
-    words.emplace_back(o.platform.gif_grid_area ? "--gif-area=grid" : "--gif-area=screen");
+    if (!o.output.gif.empty()) words.push_back("--gif=" + o.output.gif);
+    words.push_back("--gif-fps=" + std::to_string(o.output.gif_fps));
+    words.emplace_back(o.output.gif_grid_area ? "--gif-area=grid" : "--gif-area=screen");
     words.emplace_back("--");  // a positional word may begin with -- too
     for (const char* p : o.positional) words.emplace_back(p);
     return words;
@@ -68,13 +68,13 @@ bool same_options(const Options& a, const Options& b) {
     for (std::size_t i = 0; i < a.positional.size(); ++i)
         if (std::string_view(a.positional[i]) != b.positional[i]) return false;
     return a.help == b.help && a.version == b.version && a.video == b.video && a.speed_given == b.speed_given &&
-           a.platform.adapter == b.platform.adapter && a.platform.speed == b.platform.speed &&
-           a.platform.scale == b.platform.scale && a.platform.scaling == b.platform.scaling &&
-           a.platform.fullscreen == b.platform.fullscreen &&
-           a.platform.keys == b.platform.keys && a.platform.screenshot == b.platform.screenshot &&
-           a.platform.record == b.platform.record && a.replay == b.replay && a.platform.replaying == b.platform.replaying &&
-           a.platform.gif == b.platform.gif && a.platform.gif_fps == b.platform.gif_fps &&
-           a.platform.gif_grid_area == b.platform.gif_grid_area;
+           a.machine.adapter == b.machine.adapter && a.machine.speed == b.machine.speed &&
+           a.view.scale == b.view.scale && a.view.scaling == b.view.scaling &&
+           a.view.fullscreen == b.view.fullscreen &&
+           a.keys == b.keys && a.output.screenshot == b.output.screenshot &&
+           a.output.record == b.output.record && a.replay == b.replay && a.view.replaying == b.view.replaying &&
+           a.output.gif == b.output.gif && a.output.gif_fps == b.output.gif_fps &&
+           a.output.gif_grid_area == b.output.gif_grid_area;
 }
 
 }  // namespace
@@ -113,13 +113,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     FUZZ_CHECK(options.positional == expected_positional, "%zu positional words kept, %zu given", options.positional.size(),
                expected_positional.size());
-    FUZZ_CHECK(options.platform.speed >= 0 && options.platform.speed <= 10000, "speed %d", options.platform.speed);
-    FUZZ_CHECK(options.speed_given || options.platform.speed == (options.video == Video::window ? 60 : 0),
-               "default speed %d", options.platform.speed);
-    FUZZ_CHECK(options.platform.scale >= 0 && options.platform.scale <= 16, "scale %d", options.platform.scale);
-    FUZZ_CHECK(options.platform.keys.empty() || options.video == Video::headless, "a key script for the window");
-    FUZZ_CHECK(options.platform.gif_fps >= 1 && options.platform.gif_fps <= 50, "GIF at %d frames", options.platform.gif_fps);
-    FUZZ_CHECK(options.replay.empty() || (options.platform.keys.empty() && options.positional.empty()),
+    FUZZ_CHECK(options.machine.speed >= 0 && options.machine.speed <= 10000, "speed %d", options.machine.speed);
+    FUZZ_CHECK(options.speed_given || options.machine.speed == (options.video == Video::window ? 60 : 0),
+               "default speed %d", options.machine.speed);
+    FUZZ_CHECK(options.view.scale >= 0 && options.view.scale <= 16, "scale %d", options.view.scale);
+    FUZZ_CHECK(options.keys.empty() || options.video == Video::headless, "a key script for the window");
+    FUZZ_CHECK(options.output.gif_fps >= 1 && options.output.gif_fps <= 50, "GIF at %d frames", options.output.gif_fps);
+    FUZZ_CHECK(options.replay.empty() || (options.keys.empty() && options.positional.empty()),
                "a replay with a key script or parameter words");
 
     const std::vector<std::string> again = written_out(options);

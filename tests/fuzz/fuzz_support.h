@@ -62,10 +62,8 @@ inline std::int16_t exact_low16(std::string_view digits, bool negative) {
 class HeadlessSession {
 public:
     explicit HeadlessSession(std::FILE* input) {
-        PlatformConfig config;
-        config.input = input;
-        display_ = make_headless_display(config, {});
-        start_run(config, display_.get());
+        display_ = make_headless_display(input);
+        start_run(MachineSettings{}, display_.get());
     }
     ~HeadlessSession() { stop_run(); }
     HeadlessSession(const HeadlessSession&) = delete;

@@ -447,7 +447,7 @@ class ClosingWindow final : public Display {
 public:
     bool open_mode(int /*height*/) override { return true; }
     void close_mode() override {}
-    void wait_for_key(bool /*taking_code*/) override { end_run_abruptly(0); }
+    bool wait_for_key() override { end_run_abruptly(0); }
     int read_console_line(char* /*buffer*/, int /*capacity*/) override { return 0; }
     Clock::time_point now() override { return now_; }
     void sleep_until(Clock::time_point when) override {
@@ -462,7 +462,7 @@ private:
     int pauses_ = 0;
 };
 
-std::unique_ptr<Display> closing_window(const PlatformConfig& /*config*/, std::vector<ScriptedPress> /*presses*/) { return std::make_unique<ClosingWindow>(); }
+std::unique_ptr<Display> closing_window(const ViewSettings& /*settings*/) { return std::make_unique<ClosingWindow>(); }
 
 int run_in_process(std::vector<std::string> args, WindowFactory window) {
     args.insert(args.begin(), "vorlix");
@@ -475,8 +475,8 @@ int run_in_process(std::vector<std::string> args, WindowFactory window) {
 // A program without files (the web page) has the session go into a sink:
 // the same text a --record file gets, however the run ends.
 std::string sunk;
-void sink_writer(const PlatformConfig& config) {
-    session_recorder_into(config, [](const std::string& text) { sunk = text; });
+void sink_writer(const OutputSettings& settings) {
+    session_recorder_into(settings, [](const std::string& text) { sunk = text; });
 }
 
 TEST_F(ShareRun, ASessionSinkGetsTheTextOfTheFile) {

@@ -149,15 +149,18 @@ public:
 
     std::vector<Seen> seen;
 
+    // Played by the run's start.
+    const std::vector<ScriptedPress>& presses() const { return presses_; }
+
     void start_run() override {
-        key_script_play(presses_);
         client_ = look_gate_join([](void* self) { static_cast<DifferentialDisplay*>(self)->look(); }, this);
         ask();
     }
     bool open_mode(int /*height*/) override { return true; }
     void close_mode() override {}
-    void wait_for_key(bool /*taking_code*/) override {
-        if (!key_script_press_next()) key_queue_push(KEY_F6);
+    bool wait_for_key() override {
+        key_queue_push(KEY_F6);
+        return true;
     }
     int read_console_line(char* /*buffer*/, int /*capacity*/) override { return 0; }
     void sleep_until(Clock::time_point /*when*/) override {}
@@ -240,9 +243,7 @@ inline std::string difference(const SweepRecord& block, const SweepRecord& refer
 // Runs the scenario with the program's sweep (block true) or the reference.
 inline SweepRecord run_scenario(const SweepScenario& s, bool block) {
     DifferentialDisplay display(s.presses, s.service_looks);
-    PlatformConfig config;
-    config.input = nullptr;
-    start_run(config, &display);
+    start_run(MachineSettings{}, &display, display.presses());
     set_video_mode(s.mode16 ? 16 : 18);
     y_offset = s.mode16 ? 0 : 80;
 

@@ -73,15 +73,13 @@ constexpr double KEY_WAIT_MS = 100;
 
 class WebDisplay final : public Display {
 public:
-    WebDisplay(const PlatformConfig& config, std::vector<ScriptedPress> presses)
-        : config_(config), presses_(std::move(presses)) {}
+    explicit WebDisplay(const ViewSettings& settings) : config_(settings) {}
 
     // Serviced at the first look, then every LOOKS_PER_CLOCK_READ looks and at
-    // every key_waiting. A key script of the address plays as the headless one does.
+    // every key_waiting.
     void start_run() override {
         client_ = look_gate_join([](void* self) { static_cast<WebDisplay*>(self)->service(); }, this, true);
         look_gate_ask(client_, look_count + 1);
-        key_script_play(presses_);
         capture_subscribe([](const Capture& c, void* self) { static_cast<WebDisplay*>(self)->captured(c); }, this);
     }
 
@@ -101,8 +99,9 @@ public:
         return false;
     }
 
-    void wait_for_key(bool /*taking_code*/) override {
-        if (key_script_press_next()) return;  // as headless: the script's next press, at once
+    // A key script of the address plays as the headless one does; once it is
+    // spent, the page's own keys.
+    bool wait_for_key() override {
         host_waiting("key");
         for (;;) {
             take_keys();
@@ -111,6 +110,7 @@ public:
             host_wait(KEY_WAIT_MS, 1);
         }
         host_waiting("");
+        return true;
     }
 
     // Keys typed after the Enter that hands the line over stay for what reads next.
@@ -213,8 +213,7 @@ private:
         host_final_screen(&screen.pixels[0][0], screen.height);
     }
 
-    PlatformConfig config_;
-    std::vector<ScriptedPress> presses_;
+    ViewSettings config_;
     int client_ = -1;  // in the look gate
     Clock::time_point last_yield_ = Clock::now();
     Clock::time_point last_present_{};
@@ -230,12 +229,10 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Display> make_web_display(const PlatformConfig& config, std::vector<ScriptedPress> presses) {
-    return std::make_unique<WebDisplay>(config, std::move(presses));
-}
+std::unique_ptr<Display> make_web_display(const ViewSettings& settings) { return std::make_unique<WebDisplay>(settings); }
 
 void web_page_program_ended(int status) { host_ended(status); }
 
-void web_session_writer(const PlatformConfig& config) {
-    session_recorder_into(config, [](const std::string& text) { host_session(text.data(), static_cast<int>(text.size())); });
+void web_session_writer(const OutputSettings& settings) {
+    session_recorder_into(settings, [](const std::string& text) { host_session(text.data(), static_cast<int>(text.size())); });
 }

@@ -47,7 +47,7 @@ constexpr Uint32 FRAME_EXTENTS_WAIT_MS = 500;
 
 class WindowDisplay final : public Display {
 public:
-    explicit WindowDisplay(const PlatformConfig& config) : config_(config) {}
+    explicit WindowDisplay(const ViewSettings& settings) : config_(settings) {}
 
     ~WindowDisplay() override {
         close_mode();
@@ -78,8 +78,9 @@ public:
         window_ = nullptr;
     }
 
-    void wait_for_key(bool /*taking_code*/) override {
+    bool wait_for_key() override {
         while (key_queue.count == 0) wait_event(KEY_WAIT_TIMEOUT_MS);
+        return true;
     }
 
     int read_console_line(char* buffer, int capacity) override {
@@ -526,7 +527,7 @@ private:
         else key_queue_push(code);  // dropped when the queue is full
     }
 
-    PlatformConfig config_;
+    ViewSettings config_;
     bool sdl_started_ = false;
     bool sdl_failed_ = false;
     SDL_Window* window_ = nullptr;
@@ -563,6 +564,6 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Display> make_window_display(const PlatformConfig& config) {
-    return std::make_unique<WindowDisplay>(config);
+std::unique_ptr<Display> make_window_display(const ViewSettings& settings) {
+    return std::make_unique<WindowDisplay>(settings);
 }

@@ -5,4 +5,4 @@
 
 #include "display/display.h"
 
-std::unique_ptr<Display> make_window_display(const PlatformConfig& config);
+std::unique_ptr<Display> make_window_display(const ViewSettings& settings);

@@ -2,6 +2,6 @@
 // and the libraries SDL needs with it, only when a run asks for a window.
 #include "display/window/window_display.h"
 
-extern "C" __attribute__((visibility("default"))) Display* vorlix_open_window_display(const PlatformConfig& config) {
-    return make_window_display(config).release();
+extern "C" __attribute__((visibility("default"))) Display* vorlix_open_window_display(const ViewSettings& settings) {
+    return make_window_display(settings).release();
 }

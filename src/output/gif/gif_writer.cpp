@@ -12,6 +12,7 @@
 #include "output/gif/gif_encoder.h"
 #include "machine/look_gate.h"
 #include "machine/program_exit.h"
+#include "machine/run_settings.h"
 #include "machine/screen.h"
 #include "run/finish.h"
 #include "run/shared_state.h"
@@ -198,11 +199,11 @@ void on_capture(const Capture& capture, void* /*context*/) {
 
 }  // namespace
 
-void gif_writer(const PlatformConfig& config) {
-    if (config.gif.empty()) return;
-    w.path = config.gif;
-    w.grid_area = config.gif_grid_area;
-    w.clock.emplace(config.gif_fps, config.speed);
+void gif_writer(const OutputSettings& settings) {
+    if (settings.gif.empty()) return;
+    w.path = settings.gif;
+    w.grid_area = settings.gif_grid_area;
+    w.clock.emplace(settings.gif_fps, machine_settings.speed);
     w.encoder.reset();
     w.file = nullptr;
     w.begun = w.failed = w.ended = false;

@@ -5,7 +5,7 @@
 // the grid's square and to show the finish's full loop of colours.
 #pragma once
 
-#include "display/display.h"
+#include "output/output_settings.h"
 
 // An output writer of the program: subscribes for this run when --gif names a file.
-void gif_writer(const PlatformConfig& config);
+void gif_writer(const OutputSettings& settings);

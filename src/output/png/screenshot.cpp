@@ -26,9 +26,9 @@ void on_capture(const Capture& capture, void* /*context*/) {
 
 }  // namespace
 
-void screenshot_writer(const PlatformConfig& config) {
-    if (config.screenshot.empty()) return;
-    path = config.screenshot;
+void screenshot_writer(const OutputSettings& settings) {
+    if (settings.screenshot.empty()) return;
+    path = settings.screenshot;
     taken = false;
     capture_subscribe(on_capture, nullptr);
 }

@@ -3,8 +3,8 @@
 // shut-down clears it (or when the run ends abruptly).
 #pragma once
 
-#include "display/display.h"
+#include "output/output_settings.h"
 
 // An output writer of the program (ProgramParts): subscribes for this run
 // when the options name a file.
-void screenshot_writer(const PlatformConfig& config);
+void screenshot_writer(const OutputSettings& settings);

@@ -1,0 +1,3 @@
+#include "machine/run_settings.h"
+
+MachineSettings machine_settings;

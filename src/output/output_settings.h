@@ -1,0 +1,18 @@
+// What the command line asks the writers for; each writer reads its own part.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct OutputSettings {
+    std::string screenshot;      // PNG written at the end of the run; empty for none
+    std::string record;          // session file written at the end of the program; empty for none
+    std::string gif;             // animated GIF of the run; empty for none
+    int gif_fps = 25;
+    bool gif_grid_area = false;  // the grid's square only, not the whole screen
+    std::vector<std::string> words;  // the positional words, as a session holds them
+};
+
+// An output writer: subscribes to the capture point for a run (after its
+// start) when the settings ask for its output.
+using OutputWriter = void (*)(const OutputSettings& settings);
