@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "machine/cycle_cells.h"
 #include "machine/key_codes.h"
 
 enum class CaptureMoment : std::uint8_t {
@@ -17,6 +18,7 @@ enum class CaptureMoment : std::uint8_t {
     key_entered,         // a key press has entered the key queue
     console_read,        // a console line has been read (length 0: the end of console input)
     run_over,            // the program's run is over, however it ended; the last moment
+    cycle_stands,        // the grid is complete for a cycle (the start pattern, then after each copy-back)
 };
 
 // What a writer learns at a moment; a moment that carries more says so here.
@@ -28,6 +30,7 @@ struct Capture {
     const char* text = nullptr;  // console_read: the line as the program reads it
     int length = 0;
     int status = 0;            // abrupt_end: the exit status
+    const CycleCells* cells = nullptr;  // cycle_stands: the grid's states, valid until the next one
 };
 
 using CaptureHandler = void (*)(const Capture& capture, void* context);

@@ -31,6 +31,12 @@ void cycle_begins(int cells) {
     capture_fire({CaptureMoment::cycle_begins, look_count});
 }
 
+void cycle_stands(const CycleCells& cells) {
+    Capture capture{CaptureMoment::cycle_stands, look_count};
+    capture.cells = &cells;
+    capture_fire(capture);
+}
+
 void sweep_begins() { capture_fire({CaptureMoment::sweep_begins, look_count}); }
 
 void colour_cycling_pause() {

@@ -3,6 +3,8 @@
 // these moments; nothing here changes what the run computes, draws or reads.
 #pragma once
 
+#include "machine/cycle_cells.h"
+
 // Before each sweep, with the number of cells it visits: waits for the start
 // of the cycle's time slot when paced.
 void cycle_begins(int cells);
@@ -16,3 +18,8 @@ void colour_cycling_pause();
 
 // The shut-down is about to clear the screen: the picture the run ends with.
 void before_final_clear();
+
+// The grid stands complete for a cycle: the start pattern as cycle 1, then
+// each cycle after its copy-back, the last one included. The cells stay as
+// they are until the next such moment (or the end of the run).
+void cycle_stands(const CycleCells& cells);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "machine/capture.h"
+#include "machine/cycle_cells.h"
 #include "machine/palette.h"
 #include "app/program.h"
 #include "machine/screen.h"
@@ -163,6 +164,91 @@ TEST(CapturePoint, TellsThePressesTheConsoleLinesThePassesAndTheEnd) {
         stdin = saved;
         std::fclose(in);
         EXPECT_EQ(events, c.events);
+    }
+}
+
+// Each time a cycle's grid stands complete: its number, the grid lent, and
+// whether the screen shows those very cells there.
+struct Stood {
+    int cycle, cycles, states, modulus, side;
+    std::vector<std::int16_t> cells;  // row by row
+    bool on_screen;
+};
+
+std::vector<Stood> stood;
+
+void note_stands(const Capture& capture, void* /*context*/) {
+    if (capture.moment != CaptureMoment::cycle_stands) return;
+    const CycleCells& c = *capture.cells;
+    Stood s{c.cycle, c.cycles, c.states, c.modulus, c.side, {}, screen.graphics};
+    for (int y = 0; y < c.side; ++y)
+        for (int x = 0; x < c.side; ++x) {
+            const std::int16_t state = c.cells[y * c.stride + x];
+            s.cells.push_back(state);
+            // The grid stands at (350, 40) below the 480-line mode's 80 rows.
+            s.on_screen = s.on_screen && screen.pixels[120 + y][350 + x] == ((3 * state) & 15);
+        }
+    stood.push_back(std::move(s));
+}
+
+void stands_watcher(const OutputSettings& /*settings*/) { capture_subscribe(note_stands, nullptr); }
+
+// The rule, plainly, on a side x side torus.
+std::vector<std::int16_t> plain_step(const std::vector<std::int16_t>& g, int side, int modulus) {
+    std::vector<std::int16_t> out = g;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const int target = (g[y * side + x] + 1) % modulus;
+            const int around[4] = {g[((y + side - 1) % side) * side + x], g[y * side + (x + side - 1) % side],
+                                   g[y * side + (x + 1) % side], g[((y + 1) % side) * side + x]};
+            for (const int n : around)
+                if (n == target) out[y * side + x] = static_cast<std::int16_t>(target);
+        }
+    return out;
+}
+
+TEST(CapturePoint, LendsTheGridEachTimeACycleStands) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> words;
+        int cycles_seen;  // cycle_stands moments, numbered 1 on
+        int side;
+    };
+    const Case cases[] = {
+        {"finished", {"5", "6", "12"}, 6, 12},
+        // Esc in the third sweep: its grid never stands.
+        {"quit_mid_sweep", {"--keys=250:Esc", "16", "9", "10"}, 3, 10},
+        {"no_sweep", {"8", "1", "10"}, 1, 10},
+        {"no_cycles", {"8", "-4", "10"}, 1, 10},
+        {"no_cells", {"8", "4", "0"}, 4, 0},
+        {"one_state", {"1", "3", "4"}, 3, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        stood.clear();
+        std::vector<std::string> args = {"vorlix", "--video=headless"};
+        args.insert(args.end(), c.words.begin(), c.words.end());
+        std::vector<const char*> argv;
+        for (const auto& a : args) argv.push_back(a.c_str());
+        static constexpr OutputWriter WRITERS[] = {stands_watcher};
+        testing::internal::CaptureStderr();
+        vorlix_main(static_cast<int>(argv.size()), argv.data(), ProgramParts{nullptr, WRITERS});
+        testing::internal::GetCapturedStderr();
+        ASSERT_EQ(static_cast<int>(stood.size()), c.cycles_seen);
+        const int states = std::stoi(c.words[c.words.size() - 3]);
+        for (std::size_t i = 0; i < stood.size(); ++i) {
+            SCOPED_TRACE("moment " + std::to_string(i));
+            const Stood& s = stood[i];
+            EXPECT_EQ(s.cycle, static_cast<int>(i) + 1);
+            EXPECT_EQ(s.cycles, std::stoi(c.words[c.words.size() - 2]));
+            EXPECT_EQ(s.states, states);
+            EXPECT_EQ(s.modulus, states);
+            EXPECT_EQ(s.side, c.side);
+            EXPECT_TRUE(s.on_screen);
+            if (i > 0) {
+                EXPECT_EQ(s.cells, plain_step(stood[i - 1].cells, c.side, s.modulus));
+            }
+        }
     }
 }
 
