@@ -1,10 +1,12 @@
 #include "explore/board.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "explore/kernel.h"
+#include "explore/row_kernel.h"
 #include "platform/console.h"
 
 namespace explore {
@@ -35,17 +37,51 @@ std::string check_spec(const BoardSpec& spec) {
     return {};
 }
 
-void draw_start(const BoardSpec& spec, std::uint8_t* out) {
-    std::uint32_t state = spec.seed + 1u;
-    const std::size_t cells = cell_count(spec);
-    for (std::size_t i = 0; i < cells; ++i) {
-        out[i] = static_cast<std::uint8_t>(random_number_from(state) % spec.states);
+namespace {
+
+// The generator from the seed's start, cell after cell.
+class StartDraw {
+public:
+    explicit StartDraw(const BoardSpec& spec) : state_(spec.seed + 1u), states_(spec.states) {}
+    void draw(std::uint8_t* out, std::size_t cells) {
+        for (std::size_t i = 0; i < cells; ++i) {
+            out[i] = static_cast<std::uint8_t>(random_number_from(state_) % states_);
+        }
     }
+
+private:
+    std::uint32_t state_;
+    int states_;
+};
+
+const RowKernel* find_row_kernel(const std::string& name) {
+    for (const RowKernel* const* k = usable_row_kernels(); *k != nullptr; ++k) {
+        if (name == (*k)->name) return *k;
+    }
+    return nullptr;
 }
 
-Board::Board(const BoardSpec& spec, int /*threads*/) : spec_(spec) {
+}  // namespace
+
+void draw_start(const BoardSpec& spec, std::uint8_t* out) { StartDraw(spec).draw(out, cell_count(spec)); }
+
+std::vector<std::string> usable_kernels() {
+    std::vector<std::string> names{"reference"};
+    for (const RowKernel* const* k = usable_row_kernels(); *k != nullptr; ++k) names.emplace_back((*k)->name);
+    return names;
+}
+
+Board::Board(const BoardSpec& spec, int threads) : Board(spec, threads, usable_kernels().back()) {}
+
+Board::Board(const BoardSpec& spec, int threads, const std::string& kernel) : spec_(spec) {
     if (const std::string fault = check_spec(spec); !fault.empty()) throw std::invalid_argument(fault);
-    kernel_ = make_reference_kernel(spec_);
+    if (kernel == "reference") {
+        kernel_ = make_reference_kernel(spec_);
+    } else if (const RowKernel* row = find_row_kernel(kernel); row != nullptr) {
+        kernel_ = make_bitsliced_kernel(spec_, threads, *row);
+    } else {
+        throw std::invalid_argument("no kernel \"" + kernel + "\" on this machine");
+    }
     reset();
 }
 
@@ -60,9 +96,17 @@ void Board::step(std::uint64_t generations) {
 }
 
 void Board::reset() {
-    std::vector<std::uint8_t> start(cell_count(spec_));
-    draw_start(spec_, start.data());
-    load(start.data(), 0);
+    // A few rows at a time, so that a large board's start needs no second copy of it.
+    const int rows = std::max(1, std::min(spec_.height, (1 << 22) / spec_.width));
+    std::vector<std::uint8_t> start(static_cast<std::size_t>(rows) * spec_.width);
+    StartDraw draw(spec_);
+    for (int y = 0; y < spec_.height; y += rows) {
+        const int n = std::min(rows, spec_.height - y);
+        draw.draw(start.data(), static_cast<std::size_t>(n) * spec_.width);
+        kernel_->put_rows(y, n, start.data());
+    }
+    generation_ = 0;
+    last_changed_ = 0;
 }
 
 void Board::reseed(std::uint32_t seed) {

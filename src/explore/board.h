@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace explore {
 
@@ -26,9 +27,14 @@ class Kernel;
 
 class Board {
 public:
-    // threads 0: every core. The start is drawn from the seed. Throws
-    // std::invalid_argument with check_spec's reason for an unusable spec.
+    // threads 0: every core the board has work for (one a 65536 cells at
+    // most), else that many; never more than the board has rows. The start
+    // is drawn from the seed. Throws std::invalid_argument with check_spec's
+    // reason for an unusable spec.
     explicit Board(const BoardSpec& spec, int threads = 0);
+    // The same with a kernel named by usable_kernels(); throws
+    // std::invalid_argument for a name this machine cannot run.
+    Board(const BoardSpec& spec, int threads, const std::string& kernel);
     ~Board();
     Board(Board&&) noexcept;
     Board& operator=(Board&&) noexcept;
@@ -57,6 +63,11 @@ private:
     std::uint64_t last_changed_ = 0;
     std::unique_ptr<Kernel> kernel_;
 };
+
+// The kernels this machine runs, by name: "reference" (the plain loop of the
+// rule, one cell at a time) first, then the bit-sliced kernels, fastest last.
+// A board takes the fastest.
+std::vector<std::string> usable_kernels();
 
 // The start pattern alone: the state of every cell, row-major, as a board of
 // that spec holds it at generation 0.

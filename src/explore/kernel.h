@@ -21,7 +21,11 @@ public:
     virtual int threads() const = 0;
 };
 
+struct RowKernel;
+
 // The plain loop of the rule, one cell at a time: the measure of every other kernel.
 std::unique_ptr<Kernel> make_reference_kernel(const BoardSpec& spec);
+// The bit planes, in bands of rows over `threads` threads (0: every core).
+std::unique_ptr<Kernel> make_bitsliced_kernel(const BoardSpec& spec, int threads, const RowKernel& row);
 
 }  // namespace explore

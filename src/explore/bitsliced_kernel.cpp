@@ -1,0 +1,207 @@
+// The fast kernel: the board as bit planes (see layout.h), advanced by a row
+// step of the widest vectors the processor has, in bands of rows, one band a
+// thread. Each pass takes a band through several generations while its rows
+// are in the core's cache: every generation's row is made as soon as the
+// three rows it reads exist, keeping only three rows of each generation
+// between the old board and the new one. A band starts that many rows early
+// and ends that many late on the old board (the generations need them), so
+// bands never wait for each other within a pass.
+#include <algorithm>
+#include <cstddef>
+#include <cstdlib>
+#include <new>
+#include <utility>
+#include <vector>
+
+#include "explore/kernel.h"
+#include "explore/layout.h"
+#include "explore/row_kernel.h"
+#include "explore/worker_pool.h"
+
+namespace explore {
+namespace {
+
+// Words on 64-byte lines, for the vectors.
+class Words {
+public:
+    Words() = default;
+    explicit Words(std::size_t count) : count_(count) {
+        data_ = static_cast<std::uint64_t*>(::operator new(count * 8 + 64, std::align_val_t{64}));
+        std::fill(data_, data_ + count, std::uint64_t{0});
+    }
+    ~Words() {
+        if (data_ != nullptr) ::operator delete(data_, std::align_val_t{64});
+    }
+    Words(Words&& other) noexcept : data_(other.data_), count_(other.count_) { other.data_ = nullptr; }
+    Words& operator=(Words&& other) noexcept {
+        std::swap(data_, other.data_);
+        std::swap(count_, other.count_);
+        return *this;
+    }
+    std::uint64_t* data() const { return data_; }
+
+private:
+    std::uint64_t* data_ = nullptr;
+    std::size_t count_ = 0;
+};
+
+// The generations a pass takes at most, and the cache its scratch rows may fill.
+constexpr int MAX_DEPTH = 16;
+constexpr std::size_t SCRATCH_BYTES = 256 * 1024;
+// Every core, but no thread for fewer cells than this: waking one costs more
+// than it saves on a small board.
+constexpr std::size_t CELLS_A_THREAD = 1 << 16;
+
+// One band of rows a thread, so never more threads than rows.
+int threads_for(const BoardSpec& spec, int threads) {
+    if (threads > 0) return std::min(threads, spec.height);
+    const std::size_t cells = static_cast<std::size_t>(spec.width) * static_cast<std::size_t>(spec.height);
+    return static_cast<int>(std::clamp<std::size_t>(cells / CELLS_A_THREAD, 1, static_cast<std::size_t>(WorkerPool::cores())));
+}
+
+class BitslicedKernel final : public Kernel {
+public:
+    BitslicedKernel(const BoardSpec& spec, int threads, const RowKernel& row)
+        : spec_(spec), layout_(plane_layout(spec.width, spec.states)), row_(row), pool_(threads_for(spec, threads)) {
+        const std::size_t row_words = layout_.row_words();
+        const std::size_t cells = row_words * spec.height + GAP;
+        old_ = Words(cells);
+        new_ = Words(cells);
+        bands_ = std::min(pool_.size(), spec.height);
+        const int band_rows = spec.height / bands_;
+        const std::size_t by_cache = 1 + SCRATCH_BYTES / (3 * row_words * 8);
+        depth_ = static_cast<int>(std::clamp<std::size_t>(std::min<std::size_t>(by_cache, band_rows / 8), 1, MAX_DEPTH));
+        scratch_rows_ = 3 * static_cast<std::size_t>(depth_ - 1);
+        for (int i = 0; i < bands_; ++i) {
+            scratch_.emplace_back(scratch_rows_ * row_words + GAP);
+            moved_.emplace_back(static_cast<std::size_t>(layout_.words));
+            band_moved_.push_back(0);
+        }
+    }
+
+    void put_rows(int y0, int rows, const std::uint8_t* states) override {
+        auto convert = [&](int task) {
+            const auto [from, to] = share(rows, task);
+            for (int y = from; y < to; ++y) {
+                states_to_planes(layout_, states + static_cast<std::size_t>(y) * spec_.width, board_row(old_, y0 + y));
+            }
+        };
+        pool_.run(std::min(bands_, rows), convert);
+    }
+
+    void get_rows(int y0, int rows, std::uint8_t* out) const override {
+        auto convert = [&](int task) {
+            const auto [from, to] = share(rows, task);
+            for (int y = from; y < to; ++y) {
+                planes_to_states(layout_, board_row(old_, y0 + y), out + static_cast<std::size_t>(y) * spec_.width);
+            }
+        };
+        pool_.run(std::min(bands_, rows), convert);
+    }
+
+    std::uint64_t step(std::uint64_t generations) override {
+        std::uint64_t changed = 0;
+        while (generations > 0) {
+            const int depth = static_cast<int>(std::min<std::uint64_t>(generations, depth_));
+            generations -= depth;
+            const bool count = generations == 0;
+            auto band = [&](int task) { band_pass(task, depth, count); };
+            pool_.run(bands_, band);
+            std::swap(old_, new_);
+            if (count) {
+                for (const std::uint64_t moved : band_moved_) changed += moved;
+            }
+        }
+        return changed;
+    }
+
+    const char* name() const override { return row_.name; }
+    int threads() const override { return pool_.size(); }
+
+private:
+    // Rows [from, to) of `rows` for share `task` of bands_.
+    std::pair<int, int> share(int rows, int task) const {
+        const int parts = std::min(bands_, rows);
+        return {static_cast<int>(std::int64_t(rows) * task / parts),
+                static_cast<int>(std::int64_t(rows) * (task + 1) / parts)};
+    }
+
+    std::uint64_t* board_row(const Words& board, int y) const {
+        return board.data() + static_cast<std::size_t>(y) * layout_.row_words();
+    }
+
+    int wrap(std::int64_t y) const {
+        const std::int64_t h = spec_.height;
+        return static_cast<int>(((y % h) + h) % h);
+    }
+
+    // Takes the band's rows `depth` generations from old_ into new_.
+    void band_pass(int band, int depth, bool count) {
+        const std::pair<int, int> rows_of_band = share(spec_.height, band);
+        const int y0 = rows_of_band.first;
+        const int rows = rows_of_band.second - y0 + 2 * depth;  // the band with its margins, on the old board
+        std::uint64_t* scratch = scratch_[band].data();
+        const std::size_t row_words = layout_.row_words();
+        // Row i of generation j of this pass: the old board, the scratch ring, the new board.
+        auto row_of = [&](int j, int i) -> std::uint64_t* {
+            const int y = wrap(std::int64_t(y0) - depth + i);
+            if (j == 0) return board_row(old_, y);
+            if (j == depth) return board_row(new_, y);
+            return scratch + (static_cast<std::size_t>(j - 1) * 3 + i % 3) * row_words;
+        };
+        std::uint64_t moved = 0;
+        RowStep a{};
+        a.words = layout_.cell_words();
+        a.stride = layout_.stride;
+        a.planes = layout_.planes;
+        a.states = spec_.states;
+        for (int t = 0; t < rows; ++t) {
+            for (int j = 1; j <= depth; ++j) {
+                const int i = t - j;
+                if (i < j || i >= rows - j) continue;
+                a.up = row_of(j - 1, i - 1) + GAP;
+                a.mid = row_of(j - 1, i) + GAP;
+                a.down = row_of(j - 1, i + 1) + GAP;
+                std::uint64_t* out = row_of(j, i);
+                a.out = out + GAP;
+                const bool counting = count && j == depth;
+                a.moved = counting ? moved_[band].data() : nullptr;
+                row_.step(a);
+                refresh_ghosts(layout_, out);
+                if (counting) moved += count_moved(moved_[band].data());
+            }
+        }
+        band_moved_[band] = moved;
+    }
+
+    std::uint64_t count_moved(const std::uint64_t* moved) const {
+        const int full = spec_.width / 64;
+        std::uint64_t n = 0;
+        for (int w = 0; w < full; ++w) n += static_cast<std::uint64_t>(__builtin_popcountll(moved[w]));
+        if (const int rest = spec_.width % 64; rest != 0) {
+            n += static_cast<std::uint64_t>(__builtin_popcountll(moved[full] & ((std::uint64_t{1} << rest) - 1)));
+        }
+        return n;
+    }
+
+    BoardSpec spec_;
+    PlaneLayout layout_;
+    const RowKernel& row_;
+    mutable WorkerPool pool_;
+    Words old_;
+    Words new_;
+    int bands_ = 1;
+    int depth_ = 1;
+    std::size_t scratch_rows_ = 0;
+    std::vector<Words> scratch_;
+    std::vector<Words> moved_;
+    std::vector<std::uint64_t> band_moved_;
+};
+
+}  // namespace
+
+std::unique_ptr<Kernel> make_bitsliced_kernel(const BoardSpec& spec, int threads, const RowKernel& row) {
+    return std::make_unique<BitslicedKernel>(spec, threads, row);
+}
+
+}  // namespace explore
