@@ -52,6 +52,12 @@ public:
 
     bool key_waiting_on_empty_queue() override {
         shown_->key_waiting_on_empty_queue();  // keeps the window alive; its viewer's keys never enter
+        // Only the finish asks, once the sweeps are over: a sweep still to come never will.
+        if (session_.cut_short && session_.end_before_sweep > sweeps_) {
+            std::fprintf(stderr, "vorlix: the recorded session ends before sweep %d, which never came; it ends here\n",
+                         session_.end_before_sweep);
+            end_run_abruptly(session_.end_status);
+        }
         return key_script_spent() && !session_.cut_short;
     }
 

@@ -1,5 +1,7 @@
 #include "session/session_file.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -7,6 +9,8 @@
 #include <memory>
 
 #include "machine/key_script.h"
+#include "platform/console.h"
+#include "platform/low16.h"
 #include "platform/utf8.h"
 
 // Version 1, one item a line, in this order:
@@ -101,6 +105,27 @@ bool parse_number(std::string_view text, std::uint64_t low, std::uint64_t high, 
     if (text.empty() || ec != std::errc() || ptr != text.data() + text.size() || v < low || v > high) return false;
     value = v;
     return true;
+}
+
+// The number of cycles the run reads from these words or console lines, as
+// the program reads them: the second word, or the second number of the
+// dialogue (read_integer's rules over the lines as they were handed over).
+std::int16_t cycles_read(const Session& s) {
+    if (s.words.size() == 3) return parse_integer(s.words[1].c_str());
+    std::string input;
+    for (const auto& l : s.lines) input += l;
+    std::size_t at = 0;
+    std::int16_t numbers[3] = {0, 0, 0};
+    for (std::int16_t& number : numbers) {
+        while (at < input.size() && std::isspace(static_cast<unsigned char>(input[at])) != 0) ++at;
+        bool negative = false;
+        if (at < input.size() && (input[at] == '+' || input[at] == '-')) negative = input[at++] == '-';
+        if (at >= input.size() || input[at] < '0' || input[at] > '9') continue;  // nothing stored; the stop stays unread
+        Low16 value;
+        while (at < input.size() && input[at] >= '0' && input[at] <= '9') value.add_digit(input[at++]);
+        number = value.value(negative);
+    }
+    return numbers[1];
 }
 
 // Splits "word rest" at the first blank.
@@ -333,6 +358,7 @@ private:
         }
         // end at LOOK status S [before-sweep C]
         std::string_view fields[6];
+        if (text.ends_with(' ')) rest = "!";  // a blank after the last field is no field
         std::size_t count = 0;
         while (!rest.empty() && count < 6) {
             std::string_view after;
@@ -355,6 +381,13 @@ private:
         }
         if (s_.mode == 0) {
             reason = "a run that got no display mode cannot end early";
+            return false;
+        }
+        // The initial pattern counts as the first cycle: cycles - 1 sweeps run.
+        const int sweeps = std::max(cycles_read(s_) - 1, 0);
+        if (sweep > static_cast<std::uint64_t>(sweeps)) {
+            reason = "the end before sweep " + std::to_string(sweep) + " cannot come: the run has " + std::to_string(sweeps) +
+                     (sweeps == 1 ? " sweep" : " sweeps");
             return false;
         }
         if (!s_.presses.empty() && look < s_.presses.back().look) {

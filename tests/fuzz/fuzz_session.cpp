@@ -6,6 +6,7 @@
 #include <string>
 
 #include "fuzz_support.h"
+#include "platform/console.h"
 #include "session/session_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -35,6 +36,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(session.presses[k - 1].look <= session.presses[k].look, "presses out of order accepted");
     FUZZ_CHECK(!session.cut_short || session.presses.empty() || session.presses.back().look <= session.end_look,
                "an end before the last press accepted");
+
+    // An end before a sweep the run never reaches would leave the replay running for ever.
+    if (session.cut_short && session.end_before_sweep > 0 && session.words.size() == 3)
+        FUZZ_CHECK(session.end_before_sweep < parse_integer(session.words[1].c_str()),
+                   "an end before sweep %d accepted with cycles '%s'", session.end_before_sweep, session.words[1].c_str());
+    FUZZ_CHECK(!text.ends_with(" \n"), "an end line with a blank after it accepted");
 
     const std::string written = session_text(session);
     Session back;
