@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <span>
 #include <utility>
 
@@ -90,6 +91,16 @@ int vorlix_main(int argc, const char* const* argv, const ProgramParts& parts) {
         if (!parts.has_files) return usage_error(std::string("cannot write ") + option + "=" + path + ": this program has no files");
         if (const int reason = check_writable(path); reason != 0)
             return usage_error(std::string("cannot write ") + option + "=" + path + ": " + std::strerror(reason));
+    }
+    // Two outputs into one file would leave only the one written last.
+    for (std::size_t i = 0; i < std::size(outputs); ++i) {
+        for (std::size_t j = 0; j < i; ++j) {
+            const auto& [first, first_path] = outputs[j];
+            const auto& [second, second_path] = outputs[i];
+            if (!first_path.empty() && !second_path.empty() && same_file(first_path, second_path))
+                return usage_error(std::string(first) + "=" + first_path + " and " + second + "=" + second_path +
+                                   " name one file: each output needs its own");
+        }
     }
     Session session;
     std::vector<const char*> words = options.positional;

@@ -41,7 +41,36 @@ int end_of_links(std::string path, std::string& end) {
     return ELOOP;
 }
 
+// What a path names: the file itself when there is one, else the name it
+// would be created under in its folder (after any links that end nowhere).
+struct Place {
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::string name;  // empty: the file itself
+};
+
+bool place_of(const std::string& path, Place& place) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) {
+        place = {st.st_dev, st.st_ino, ""};
+        return true;
+    }
+    std::string end;
+    if (end_of_links(path, end) != 0) return false;
+    const std::size_t slash = end.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : end.substr(0, slash);
+    if (::stat(folder.c_str(), &st) != 0) return false;
+    place = {st.st_dev, st.st_ino, slash == std::string::npos ? end : end.substr(slash + 1)};
+    return true;
+}
+
 }  // namespace
+
+bool same_file(const std::string& a, const std::string& b) {
+    if (a == b) return true;
+    Place pa, pb;
+    return place_of(a, pa) && place_of(b, pb) && pa.device == pb.device && pa.inode == pb.inode && pa.name == pb.name;
+}
 
 int check_writable(const std::string& path) {
     const int created = try_creating(path);

@@ -9,3 +9,7 @@
 // check leaves no file behind and changes none that is there: an existing
 // file or link (one that points nowhere included) stays exactly as it was.
 int check_writable(const std::string& path);
+
+// Two paths that name one file: the same file when it is there, else the
+// same name in the same folder (links followed).
+bool same_file(const std::string& a, const std::string& b);

@@ -274,6 +274,45 @@ TEST_F(ShareRun, AnOutputThatCannotBeWrittenIsRefusedBeforeAnyDisplayOpens) {
     }
 }
 
+// One file named by two outputs: refused before any display opens, whichever
+// way the two paths spell it, and nothing is written.
+TEST_F(ShareRun, OnePathGivenToTwoOutputsIsAUsageError) {
+    write(file("old"), "old bytes");
+    fs::create_symlink("old", dir_ / "to-old");
+    fs::create_symlink("new", dir_ / "to-new");
+    fs::create_directories(dir_ / "sub");
+    struct Case {
+        const char* what;
+        std::string first, second;
+    };
+    const Case cases[] = {
+        {"the same words, no file yet", file("new"), file("new")},
+        {"the same words, an existing file", file("old"), file("old")},
+        {"the folder spelled another way", file("new"), file("sub/../new")},
+        {"a link to the existing file", file("old"), file("to-old")},
+        {"a link to no file yet", file("to-new"), file("new")},
+    };
+    const std::pair<std::string, std::string> pairs[] = {
+        {"--screenshot", "--gif"}, {"--screenshot", "--record"}, {"--record", "--gif"}};
+    for (const auto& c : cases) {
+        for (const auto& [a, b] : pairs) {
+            SCOPED_TRACE(std::string(c.what) + ": " + a + " and " + b);
+            // No display server: a window would fail to open with status 1.
+            const ProcessResult r =
+                run_process({VORLIX_BINARY, a + "=" + c.first, b + "=" + c.second, "8", "3", "10"}, "", 60000, {"DISPLAY="});
+            EXPECT_EQ(r.status, 2) << r.err;
+            EXPECT_NE(r.err.find("name one file"), std::string::npos) << r.err;
+            EXPECT_EQ(text_of(file("old")), "old bytes");
+            EXPECT_FALSE(fs::exists(file("new")));
+        }
+    }
+    // Two names in two folders are two files.
+    const ProcessResult apart = headless({"--screenshot=" + file("new"), "--gif=" + file("sub/new"), "8", "3", "10"});
+    EXPECT_EQ(apart.status, 0) << apart.err;
+    EXPECT_TRUE(png(file("new")).width == 640);
+    EXPECT_FALSE(text_of(file("sub/new")).empty());
+}
+
 // What stands at a path: the kind of entry, where a link points, a small
 // file's bytes (a written output only by its size).
 std::string entry_at(const fs::path& path) {
