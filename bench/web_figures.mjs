@@ -7,7 +7,7 @@ import { readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { parseArgs } from 'node:util';
 import { gzipSync } from 'node:zlib';
-import { launch, openPage, pageReaches } from '../tests/web/browser.mjs';
+import { launch, openPage, pageReaches } from '../tests/page/browser.mjs';
 import { serve } from '../tools/serve.mjs';
 
 const { values: options } = parseArgs({

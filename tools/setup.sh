@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Vorlix needs to build, test and benchmark, only
 # those missing, then the web page tests' browser driver from its lock file
-# (tests/web), only when it is missing or the lock file changed.
+# (tests/page), only when it is missing or the lock file changed.
 set -euo pipefail
 
 packages=(
@@ -37,9 +37,9 @@ if ((${#missing[@]})); then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
-# The browser tests' driver, pinned in tests/web/package-lock.json. It drives
+# The browser tests' driver, pinned in tests/page/package-lock.json. It drives
 # the chromium installed above and downloads no browser of its own.
-web_tests=tests/web
+web_tests=tests/page
 cd "$(dirname "$0")/.."
 if ! cmp -s "$web_tests/package-lock.json" "$web_tests/node_modules/.vorlix-lock" 2>/dev/null; then
   echo "setup: installing the browser tests' driver (npm ci in $web_tests)"

@@ -29,7 +29,7 @@ fi
 if [ "${VORLIX_SKIP_SANITIZE:-0}" != 1 ]; then
   cmake --preset sanitize >/dev/null
   cmake --build --preset sanitize
-  # Leak suppressions (system libraries only): tests/reliability/lsan.supp,
+  # Leak suppressions (system libraries only): tests/program/lsan.supp,
   # read by the sanitizer build of the program itself.
   ctest --preset sanitize --parallel "$jobs"
   stage_done "sanitizer build and tests"

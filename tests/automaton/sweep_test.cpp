@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "automaton/sweep.h"
-#include "automaton/run_helpers.h"
+#include "testkit/run_helpers.h"
 #include "platform/console.h"
 #include "display/display.h"
 #include "platform/graphics.h"

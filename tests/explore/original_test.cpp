@@ -8,7 +8,7 @@
 #include "automaton/grid.h"
 #include "automaton/sweep.h"
 #include "explore/board.h"
-#include "foundation/fresh_platform.h"
+#include "testkit/fresh_platform.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
 #include "run/shared_state.h"

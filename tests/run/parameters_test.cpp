@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "fresh_platform.h"
+#include "testkit/fresh_platform.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
 #include "machine/screen_image.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string>
 
-#include "automaton/run_helpers.h"
+#include "testkit/run_helpers.h"
 #include "generated/font_data.h"
 #include "machine/key_queue.h"
 

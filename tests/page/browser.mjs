@@ -5,7 +5,7 @@ import { accessSync, constants } from 'node:fs';
 import { delimiter, join } from 'node:path';
 
 const puppeteer = await import('puppeteer-core').then((m) => m.default, () => {
-  throw new Error('no puppeteer-core in tests/web/node_modules: tools/setup.sh installs it from the lock file');
+  throw new Error('no puppeteer-core in tests/page/node_modules: tools/setup.sh installs it from the lock file');
 });
 
 export function chromiumPath() {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "automaton/run_helpers.h"
+#include "testkit/run_helpers.h"
 #include "platform/console.h"
 #include "platform/run_events.h"
 #include "app/run_start.h"

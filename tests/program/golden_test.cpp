@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "automaton/run_helpers.h"
+#include "testkit/run_helpers.h"
 #include "testkit/golden.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "automaton/run_helpers.h"
+#include "testkit/run_helpers.h"
 #include "machine/key_queue.h"
 #include "machine/screen.h"
 
