@@ -141,12 +141,9 @@ void compute_block(int x, int y, int count, const BlockField* field, int modulus
     }
 }
 
-// Looks from the next one on at which nothing can happen.
-inline std::uint64_t quiet_looks() {
-    if (key_queue.count != 0) return 0;
-    const std::uint64_t next_look = look_count + 1;
-    return service_look > next_look ? service_look - next_look : 0;
-}
+// Looks from the next one on at which nothing can happen: no client is
+// called, and no key can enter the empty queue.
+inline std::uint64_t quiet_looks() { return key_queue.count != 0 ? 0 : look_gate_quiet_looks(); }
 
 bool byte_copies_serve(int modulus) { return modulus <= BYTE_MODULUS_MAX; }
 
@@ -219,7 +216,7 @@ bool sweep_grid() {
     while (cell < cells) {
         if (const std::uint64_t quiet = quiet_looks(); quiet > 0) {
             const int count = quiet < static_cast<std::uint64_t>(cells - cell) ? static_cast<int>(quiet) : cells - cell;
-            look_count += static_cast<std::uint64_t>(count);
+            look_gate_skip(static_cast<std::uint64_t>(count));
             last_key = 0;  // what check_keyboard leaves after a look with no key
             compute_block(cell % n, cell / n, count, vectors, modulus);
             cell += count;

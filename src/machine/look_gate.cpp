@@ -47,8 +47,6 @@ void look_gate() { call_clients(false); }
 
 bool look_gate_calling() { return calling; }
 
-void look_gate_skip(std::uint64_t looks) { look_count += looks; }
-
 void note_key_waiting_look() {
     ++look_count;
     call_clients(true);

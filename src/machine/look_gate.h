@@ -33,10 +33,18 @@ int look_gate_join(LookCall call, void* context, bool every_key_waiting = false)
 // from inside its call.
 void look_gate_ask(int client, std::uint64_t look);
 
-// Counts looks that nothing can see as made (the headless colour cycling
-// leaving out whole loops): a client whose look is passed is called at the
-// next look.
-void look_gate_skip(std::uint64_t looks);
+// Looks from the next one on that come before any client's: the gate calls
+// no one at them.
+inline std::uint64_t look_gate_quiet_looks() {
+    const std::uint64_t next_look = look_count + 1;
+    return service_look > next_look ? service_look - next_look : 0;
+}
+
+// Counts looks as made without passing the gate: quiet ones (the sweep's
+// block of cells), or ones nothing can see (the headless colour cycling
+// leaving out whole loops), after which a client whose look is passed is
+// called at the next look.
+inline void look_gate_skip(std::uint64_t looks) { look_count += looks; }
 
 // key_waiting's look: counts it, then calls the clients whose look has come
 // and those that joined for every key_waiting.
