@@ -1,5 +1,7 @@
 #include "machine/capture.h"
 
+RunStand run_stand;
+
 namespace {
 
 struct Subscriber {
@@ -26,7 +28,9 @@ bool capture_subscribe(CaptureHandler handler, void* context) {
     return true;
 }
 
-void capture_fire(const Capture& capture) {
+void capture_fire(const Capture& fired) {
+    Capture capture = fired;
+    capture.stand = run_stand;
     if (depth < MAX_DEPTH) firing[depth] = capture.moment;
     ++depth;
     for (int i = 0; i < subscriber_count; ++i) subscribers[i].handler(capture, subscribers[i].context);
@@ -41,5 +45,6 @@ bool capture_firing(CaptureMoment moment) {
 
 void capture_reset() {
     subscriber_count = 0;
+    run_stand = RunStand{};
     depth = 0;  // a moment whose subscriber ended the run never came back
 }

@@ -1,5 +1,6 @@
 // The grid's states as the run holds them at one cycle, lent to whoever
-// watches the run (the settle report, the statistics): read, never written.
+// watches the run (the settle report, the statistics, the GIF writer): read,
+// never written.
 #pragma once
 
 #include <cstdint>
@@ -12,4 +13,5 @@ struct CycleCells {
     int side = 0;     // the grid's side; 0 or less: no cells
     const std::int16_t* cells = nullptr;  // cell (x, y) at cells[y * stride + x]
     int stride = 0;
+    int left = 0, top = 0;  // the screen pixel cell (0, 0) is drawn at
 };

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "machine/capture.h"
 #include "platform/console.h"
 #include "machine/screen.h"
 
@@ -37,6 +38,13 @@ void unecho() {
     screen.cursor_column = column;
 }
 
+// What the capture point carries of the line while it is typed.
+void tell_stand() {
+    const bool typing = !done && line != nullptr;
+    run_stand.typed = typing ? line : nullptr;
+    run_stand.typed_length = typing ? length : 0;
+}
+
 }  // namespace
 
 void line_editor_begin(char* buffer, int buffer_capacity) {
@@ -45,9 +53,12 @@ void line_editor_begin(char* buffer, int buffer_capacity) {
     length = 0;
     ended = false;
     done = capacity <= 0;
+    tell_stand();
 }
 
-void line_editor_type(unsigned char c) {
+namespace {
+
+void edit(unsigned char c) {
     if (done) return;
     if (c == CTRL_D || c == CTRL_Z) {
         if (length == 0) {
@@ -67,6 +78,13 @@ void line_editor_type(unsigned char c) {
     if (c == '\n' || length == capacity) done = true;
 }
 
+}  // namespace
+
+void line_editor_type(unsigned char c) {
+    edit(c);
+    tell_stand();
+}
+
 void line_editor_key(KeyCode code) {
     const auto c = static_cast<unsigned char>(code & 0xFF);
     if (c == '\r') line_editor_type('\n');  // the Enter key's character
@@ -77,14 +95,9 @@ void line_editor_end_of_input() {
     if (done) return;
     ended = length == 0;
     done = true;
+    tell_stand();
 }
 
 bool line_editor_done() { return done; }
 
 int line_editor_length() { return ended ? 0 : length; }
-
-int line_editor_unfinished(const char** text) {
-    if (done || line == nullptr) return 0;
-    *text = line;
-    return length;
-}

@@ -3,6 +3,7 @@
 // the row above when the line wrapped), Enter hands the line over, and Ctrl+D
 // or Ctrl+Z at the start of a line ends the console input. A display feeds it
 // what the user types while it reads a line (Display::read_console_line).
+// The line while it is typed is the capture point's to carry (run_stand).
 #pragma once
 
 #include "machine/key_codes.h"
@@ -28,6 +29,3 @@ bool line_editor_done();
 
 // What was handed over: the line's length, 0 at the end of input.
 int line_editor_length();
-
-// A line being typed and not yet handed over: its length (0: none) and text.
-int line_editor_unfinished(const char** text);

@@ -8,6 +8,8 @@
 
 namespace {
 
+int sweep_cells = 0;  // the cycle's, from its start to its sweep's
+
 // After its first pass the colour cycling's picture comes back every 16
 // passes, and each pass is one look (the key test before it).
 constexpr std::uint64_t PASSES_PER_LOOP = 16;
@@ -27,8 +29,12 @@ void leave_out_unseen_loops() {
 }  // namespace
 
 void cycle_begins(int cells) {
+    run_stand.before_sweep = true;
+    sweep_cells = cells;
     pace_begin_cycle(cells);
-    capture_fire({CaptureMoment::cycle_begins, look_count});
+    Capture capture{CaptureMoment::cycle_begins, look_count};
+    capture.sweep_cells = cells;
+    capture_fire(capture);
 }
 
 void cycle_stands(const CycleCells& cells) {
@@ -37,7 +43,18 @@ void cycle_stands(const CycleCells& cells) {
     capture_fire(capture);
 }
 
-void sweep_begins() { capture_fire({CaptureMoment::sweep_begins, look_count}); }
+void sweep_begins() {
+    run_stand.before_sweep = false;
+    Capture capture{CaptureMoment::sweep_begins, look_count};
+    capture.sweep_cells = sweep_cells;
+    capture_fire(capture);
+}
+
+void finish_begins(const CycleCells& cells) {
+    Capture capture{CaptureMoment::finish_begins, look_count};
+    capture.cells = &cells;
+    capture_fire(capture);
+}
 
 void colour_cycling_pause() {
     capture_fire({CaptureMoment::colour_pass_done, look_count});

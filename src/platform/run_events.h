@@ -3,6 +3,7 @@
 // these moments; nothing here changes what the run computes, draws or reads.
 #pragma once
 
+#include "machine/colour_cycling.h"
 #include "machine/cycle_cells.h"
 
 // Before each sweep, with the number of cells it visits: waits for the start
@@ -11,6 +12,10 @@ void cycle_begins(int cells);
 
 // The cycle's status lines are written and its sweep begins.
 void sweep_begins();
+
+// The finish begins: the colours cycle over these cells from now on, each
+// pass moving them on in place, to the end of the run.
+void finish_begins(const CycleCells& cells);
 
 // The pause between two colour-cycling passes: 0.1 s where the run is shown,
 // at every speed; none where nothing is shown.

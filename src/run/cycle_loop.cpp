@@ -24,7 +24,7 @@ void run_cycles() {
         // 16-bit count as the original kept it; it only ever reaches num_cycles.
         ++cycle_count;
         cycle_stands({cycle_count, num_cycles, num_states, state_modulus(), grid_size, current_grid.origin(),
-                      StateGrid::STRIDE});
+                      StateGrid::STRIDE, GRID_LEFT, static_cast<std::int16_t>(GRID_TOP + y_offset)});
         if (cycle_count >= num_cycles) break;
         cycle_begins(grid_size > 0 ? grid_size * grid_size : 0);
         write_status_lines();

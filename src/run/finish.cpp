@@ -8,18 +8,15 @@
 namespace {
 
 void colour_cycling_pass() {
-    for (std::int16_t y = 0; y < grid_size; ++y) {
-        for (std::int16_t x = 0; x < grid_size; ++x) {
-            const std::int16_t v = next_grid[x][y];
-            draw_cell(v, x, y);
-            next_grid[x][y] = next_colour_value(v);
-        }
-    }
+    colour_pass(grid_size, [](std::int16_t x, std::int16_t y) -> std::int16_t& { return next_grid[x][y]; }, draw_cell);
 }
 
 }  // namespace
 
 void finish_run() {
+    settle_next_grid();  // lent by its storage
+    finish_begins({cycle_count, num_cycles, num_states, state_modulus(), grid_size, next_grid.origin(),
+                   StateGrid::STRIDE, GRID_LEFT, static_cast<std::int16_t>(GRID_TOP + y_offset)});
     set_text_position(2, 5);
     set_text_color(9);
     format_text(text_line, "%s", "Finished; Colors (not cell states) will cycle; press any key to exit");

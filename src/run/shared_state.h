@@ -6,6 +6,7 @@
 #include "automaton/state_grid.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
+#include "platform/run_events.h"
 
 constexpr std::int16_t GRID_LEFT = 350;  // screen position of cell (0, 0) before y_offset
 constexpr std::int16_t GRID_TOP = 40;
@@ -42,10 +43,6 @@ inline std::int16_t state_remainder(int value) { return remainder_by(value, stat
 // Calls of draw_cell since the reset: a cell drawn twice in one colour looks
 // the same on the screen, so tests count the calls here.
 extern std::uint32_t draw_cell_calls;
-
-// A state's colour, (3 x state) mod 16, taken from the exact product so it is
-// always 0 to 15.
-inline std::int16_t cell_colour(std::int16_t state) { return static_cast<std::int16_t>((3 * static_cast<int>(state)) & 15); }
 
 // Inline: the sweep draws almost every cell of every cycle, most of them twice.
 inline void draw_cell(std::int16_t state, std::int16_t x, std::int16_t y) {

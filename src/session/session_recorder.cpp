@@ -6,9 +6,6 @@
 #include <string>
 
 #include "machine/capture.h"
-#include "platform/line_editor.h"
-#include "machine/look_gate.h"
-#include "machine/pace.h"
 #include "machine/program_exit.h"
 #include "machine/screen.h"
 #include "session/session_file.h"
@@ -30,7 +27,7 @@ void note_mode() {
 
 // The look a press gets: the current one when it came while the program
 // looked at the keyboard (before the look read the queue), else the next.
-std::uint64_t look_now(bool in_look) { return in_look ? look_count : look_count + 1; }
+std::uint64_t look_of(const Capture& capture) { return capture.in_look ? capture.look : capture.look + 1; }
 
 // Into the file, or the sink.
 void write_session() {
@@ -63,7 +60,7 @@ void on_capture(const Capture& capture, void* /*context*/) {
     note_mode();
     switch (capture.moment) {
         case CaptureMoment::key_entered:
-            session.presses.push_back({look_now(capture.in_look), capture.key});
+            session.presses.push_back({look_of(capture), capture.key});
             break;
         case CaptureMoment::console_read:
             if (capture.length > 0) session.lines.emplace_back(capture.text, static_cast<std::size_t>(capture.length));
@@ -75,15 +72,14 @@ void on_capture(const Capture& capture, void* /*context*/) {
         case CaptureMoment::abrupt_end: {
             session.cut_short = true;
             session.end_status = capture.status;
-            // In the wait for a sweep's time the next look comes only after
-            // that sweep's status lines: the replay must end before them.
-            // (A replay ends such a session from inside the moment the sweep begins.)
-            if (pace_waiting_for_slot() || capture_firing(CaptureMoment::cycle_begins)) session.end_before_sweep = sweeps_begun + 1;
-            session.end_look = look_now(capture.in_look);
+            // Before a sweep (in the wait for its time) the next look comes
+            // only after that sweep's status lines: the replay must end before
+            // them. (A replay ends such a session from inside the moment the sweep begins.)
+            if (capture.stand.before_sweep) session.end_before_sweep = sweeps_begun + 1;
+            session.end_look = look_of(capture);
             // A line typed but not handed over: the replay echoes it, then ends.
-            const char* typed = nullptr;
-            const int length = line_editor_unfinished(&typed);
-            if (length > 0) session.lines.emplace_back(typed, static_cast<std::size_t>(length));
+            if (capture.stand.typed_length > 0)
+                session.lines.emplace_back(capture.stand.typed, static_cast<std::size_t>(capture.stand.typed_length));
             break;
         }
         case CaptureMoment::run_over:

@@ -15,8 +15,6 @@ set(logic_may_include platform/graphics.h platform/console.h platform/run_events
 list(JOIN logic_may_include ", " allowed)
 set(logic_folders "^(run|automaton|readouts)/")
 set(faults "")
-# Writers that still read the logic's own state; each goes once the capture point carries it.
-set(pipes_back "output/gif/gif_writer.cpp")
 
 # Each platform library: the pattern of its headers, and the one folder that may include them.
 set(libraries "SDL|^SDL|display/window/" "Xlib|^X11/|display/window/" "emscripten|^emscripten|display/web/"
@@ -70,7 +68,7 @@ foreach(source IN LISTS sources)
       if(NOT header MATCHES "${logic_folders}" AND NOT header IN_LIST logic_may_include)
         list(APPEND faults "${source} includes ${header}: the logic uses the platform only through ${allowed}")
       endif()
-    elseif(header MATCHES "${logic_folders}" AND NOT source MATCHES "^app/" AND NOT source IN_LIST pipes_back)
+    elseif(header MATCHES "${logic_folders}" AND NOT source MATCHES "^app/")
       list(APPEND faults "${source} includes ${header}: only the program's start (app/) includes the logic")
     endif()
   endforeach()

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "testkit/fresh_platform.h"
+#include "machine/capture.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
 #include "machine/key_codes.h"
@@ -134,10 +135,11 @@ TEST(LineEditor, KeyPressesOfAKeyboardEditTheLineAsTypedBytesDo) {
         if (c.done) {
             EXPECT_EQ(line_editor_length(), c.length);
             EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(line_editor_length())), c.line);
+            EXPECT_EQ(run_stand.typed_length, 0);  // nothing typed and not handed over
         } else {
-            const char* text = nullptr;
-            ASSERT_EQ(line_editor_unfinished(&text), c.length);
-            EXPECT_EQ(std::string(text, static_cast<std::size_t>(c.length)), c.line);
+            // The line typed so far, as the capture point carries it.
+            ASSERT_EQ(run_stand.typed_length, c.length);
+            EXPECT_EQ(std::string(run_stand.typed, static_cast<std::size_t>(c.length)), c.line);
         }
     }
 }

@@ -2,20 +2,20 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "machine/capture.h"
-#include "output/gif/gif_clock.h"
-#include "output/gif/gif_encoder.h"
+#include "machine/colour_cycling.h"
 #include "machine/look_gate.h"
 #include "machine/program_exit.h"
 #include "machine/run_settings.h"
 #include "machine/screen.h"
-#include "run/finish.h"
-#include "run/shared_state.h"
+#include "output/gif/gif_clock.h"
+#include "output/gif/gif_encoder.h"
 
 namespace {
 
@@ -35,13 +35,16 @@ struct Writer {
     std::uint64_t sweep_start_look = 0;  // looks made before the sweep under way
     std::int64_t cells = 0;
     int passes = 0;  // colour-cycling passes drawn
+    CycleCells grid{};    // as it stood last: its place and side
+    CycleCells finish{};  // the cells whose colours the finish cycles, once it has begun
 };
 
 Writer w;
 
 // The finish's missing passes are drawn here, never on the screen.
 std::uint8_t picture[SCREEN_MAX_HEIGHT][SCREEN_WIDTH];
-std::int16_t states[MAX_GRID][MAX_GRID];  // [x][y], as next_grid holds them
+constexpr int MAX_SIDE = 200;  // the largest grid a run holds
+std::int16_t states[MAX_SIDE][MAX_SIDE];  // [y][x]
 
 void fail(const std::string& reason) {
     if (w.failed) return;
@@ -57,10 +60,10 @@ bool begin() {
     if (!screen.graphics) return false;
     w.begun = true;
     int width = SCREEN_WIDTH, height = screen.height;
-    if (w.grid_area && grid_size > 0) {
-        w.x0 = GRID_LEFT;
-        w.y0 = GRID_TOP + y_offset;
-        width = height = grid_size;
+    if (w.grid_area && w.grid.side > 0) {
+        w.x0 = w.grid.left;
+        w.y0 = w.grid.top;
+        width = height = w.grid.side;
     } else if (w.grid_area) {
         std::fprintf(stderr, "vorlix: the grid holds no cells; the GIF shows the whole screen\n");
     }
@@ -137,17 +140,16 @@ void at_look(void* /*context*/) {
 void finish_loop() {
     if (w.passes < GIF_FINISH_PASSES) {
         std::memcpy(picture, screen.pixels, sizeof picture);
-        const StateGrid& next = next_grid;
-        for (int x = 0; x < grid_size; ++x)
-            for (int y = 0; y < grid_size; ++y) states[x][y] = next[x][y];
+        const CycleCells& f = w.finish;
+        const auto side = static_cast<std::int16_t>(f.cells != nullptr && f.side > 0 ? std::min(f.side, MAX_SIDE) : 0);
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x) states[y][x] = f.cells[y * f.stride + x];
         for (int pass = w.passes + 1; pass <= GIF_FINISH_PASSES; ++pass) {
-            for (std::int16_t y = 0; y < grid_size; ++y) {
-                for (std::int16_t x = 0; x < grid_size; ++x) {
-                    const std::int16_t v = states[x][y];
-                    picture[GRID_TOP + y_offset + y][GRID_LEFT + x] = static_cast<std::uint8_t>(cell_colour(v));
-                    states[x][y] = next_colour_value(v);
-                }
-            }
+            colour_pass(
+                side, [](std::int16_t x, std::int16_t y) -> std::int16_t& { return states[y][x]; },
+                [&f](std::int16_t v, std::int16_t x, std::int16_t y) {
+                    picture[f.top + y][f.left + x] = static_cast<std::uint8_t>(cell_colour(v));
+                });
             std::uint64_t tick = 0;
             if (w.clock->take_pass(pass, &tick)) take(picture, tick);
         }
@@ -158,9 +160,15 @@ void finish_loop() {
 void on_capture(const Capture& capture, void* /*context*/) {
     if (w.ended) return;
     switch (capture.moment) {
+        case CaptureMoment::cycle_stands:
+            w.grid = *capture.cells;
+            break;
+        case CaptureMoment::finish_begins:
+            w.finish = *capture.cells;
+            break;
         case CaptureMoment::sweep_begins:  // a sweep with no looks shows its status lines all its slot
             begin();
-            w.cells = grid_size > 0 ? static_cast<std::int64_t>(grid_size) * grid_size : 0;
+            w.cells = capture.sweep_cells;
             w.sweep_start_look = capture.look;
             w.clock->begin_sweep(w.cells);
             ask_next();
@@ -211,6 +219,7 @@ void gif_writer(const OutputSettings& settings) {
     w.sweep_start_look = 0;
     w.cells = 0;
     w.passes = 0;
+    w.grid = w.finish = CycleCells{};
     w.client = look_gate_join(at_look, nullptr);
     capture_subscribe(on_capture, nullptr);
 }
