@@ -1,12 +1,41 @@
 #include "explore/worker_pool.h"
 
+#include <chrono>
+
 namespace explore {
+namespace {
 
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
 constexpr bool can_start_threads = false;
 #else
 constexpr bool can_start_threads = true;
 #endif
+
+// A worker that sleeps between the passes of one step wakes late on a busy
+// machine (a millisecond and more, longer than a pass), and every band waits
+// for the last: so it spins this long for the next round before it sleeps.
+constexpr auto spin_before_sleep = std::chrono::microseconds(500);
+
+inline void pause() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
+// Spins until done() or the time is up; true when done.
+template <typename Done>
+bool spin_until(Done done, std::chrono::microseconds limit) {
+    const auto start = std::chrono::steady_clock::now();
+    for (;;) {
+        for (int i = 0; i < 64; ++i) {
+            if (done()) return true;
+            pause();
+        }
+        if (std::chrono::steady_clock::now() - start > limit) return false;
+    }
+}
+
+}  // namespace
 
 int WorkerPool::cores() {
     if (!can_start_threads) return 1;
@@ -24,7 +53,7 @@ WorkerPool::WorkerPool(int threads) {
 WorkerPool::~WorkerPool() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        stopping_ = true;
+        stopping_.store(true);
     }
     wake_.notify_all();
     for (std::thread& worker : workers_) worker.join();
@@ -35,29 +64,27 @@ void WorkerPool::run_tasks(int tasks, TaskFn fn, void* context) {
         for (int i = 0; i < tasks; ++i) fn(context, i);
         return;
     }
+    tasks_ = tasks;
+    fn_ = fn;
+    context_ = context;
+    next_.store(0, std::memory_order_relaxed);
+    pending_.store(static_cast<int>(workers_.size()), std::memory_order_relaxed);
     {
+        // Under the lock, so that a worker about to sleep sees the new round.
         std::lock_guard<std::mutex> lock(mutex_);
-        tasks_ = tasks;
-        next_ = 0;
-        fn_ = fn;
-        context_ = context;
-        busy_ = static_cast<int>(workers_.size());
-        ++round_;
+        round_.fetch_add(1, std::memory_order_release);
     }
     wake_.notify_all();
     take_tasks();
-    std::unique_lock<std::mutex> lock(mutex_);
-    done_.wait(lock, [this] { return busy_ == 0; });
+    // The others finish about when the caller does: spin, then give the core away.
+    auto all_done = [this] { return pending_.load(std::memory_order_acquire) == 0; };
+    while (!spin_until(all_done, std::chrono::microseconds(50))) std::this_thread::yield();
 }
 
 void WorkerPool::take_tasks() {
     for (;;) {
-        int task;
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            if (next_ >= tasks_) return;
-            task = next_++;
-        }
+        const int task = next_.fetch_add(1, std::memory_order_relaxed);
+        if (task >= tasks_) return;
         fn_(context_, task);
     }
 }
@@ -65,17 +92,17 @@ void WorkerPool::take_tasks() {
 void WorkerPool::work() {
     std::uint64_t seen = 0;
     for (;;) {
-        {
+        auto new_round = [&] {
+            return stopping_.load(std::memory_order_acquire) || round_.load(std::memory_order_acquire) != seen;
+        };
+        if (!spin_until(new_round, spin_before_sleep)) {
             std::unique_lock<std::mutex> lock(mutex_);
-            wake_.wait(lock, [&] { return stopping_ || round_ != seen; });
-            if (stopping_) return;
-            seen = round_;
+            wake_.wait(lock, new_round);
         }
+        if (stopping_.load(std::memory_order_acquire)) return;
+        seen = round_.load(std::memory_order_acquire);
         take_tasks();
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            if (--busy_ == 0) done_.notify_one();
-        }
+        pending_.fetch_sub(1, std::memory_order_acq_rel);
     }
 }
 

@@ -3,6 +3,7 @@
 // memory), every task runs on the caller.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -39,16 +40,17 @@ private:
 
     int size_ = 1;
     std::vector<std::thread> workers_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::condition_variable done_;
-    std::uint64_t round_ = 0;
-    bool stopping_ = false;
-    int busy_ = 0;
+    // A round's work, set before round_ moves on.
     int tasks_ = 0;
-    int next_ = 0;
     TaskFn fn_ = nullptr;
     void* context_ = nullptr;
+    std::atomic<std::uint64_t> round_{0};
+    std::atomic<int> next_{0};
+    std::atomic<int> pending_{0};  // workers still in the round
+    std::atomic<bool> stopping_{false};
+    // Where an idle worker sleeps once it has waited a while for the next round.
+    std::mutex mutex_;
+    std::condition_variable wake_;
 };
 
 }  // namespace explore
