@@ -69,7 +69,14 @@ TEST(ExploreKernels, TheMachineOffersItsInstructionSets) {
             if (n == name) return true;
         return false;
     };
-    EXPECT_FALSE(offers("no-such-kernel"));
+#if defined(__x86_64__) && !defined(__EMSCRIPTEN__)
+    __builtin_cpu_init();
+    EXPECT_EQ(offers("avx2-bitsliced"), bool(__builtin_cpu_supports("avx2")));
+    EXPECT_EQ(offers("avx512-bitsliced"), bool(__builtin_cpu_supports("avx512f")));
+#else
+    EXPECT_FALSE(offers("avx2-bitsliced"));
+    EXPECT_EQ(names.size(), 2u);
+#endif
     // A board takes the fastest unless told; a name the machine lacks is refused.
     const Board board(BoardSpec{64, 64, 16, 0});
     EXPECT_EQ(board.kernel_name(), names.back());
