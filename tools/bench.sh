@@ -162,3 +162,7 @@ echo "== 5. The web page in headless chromium (medians of $reps)"
 cmake --preset web >/dev/null
 cmake --build --preset web --target vorlix_site >/dev/null
 node bench/web_figures.mjs --site build/web/site --native "$vorlix" --reps "$reps"
+
+echo
+echo "== 6. Explore mode's board: its kernels on one core and every core, against the plain loop (medians of $reps)"
+build/release/bench/explore_bench "$reps"
