@@ -4,11 +4,9 @@
 // for one processor can stand in for another file's code at link time. It
 // calls no library function for the same reason.
 #include <cstdint>
-#if defined(__SSE2__)
-#include <immintrin.h>
-#endif
 
 #include "automaton/block_kernel.h"
+#include "automaton/block_vectors.h"
 #include "automaton/state_grid.h"
 
 #ifndef VORLIX_LANES
@@ -17,186 +15,11 @@
 
 namespace {
 
-constexpr int W = VORLIX_LANES;
 constexpr int STRIDE = StateGrid::STRIDE;
-
-typedef std::uint16_t Lanes __attribute__((vector_size(2 * W)));
-typedef std::int16_t SignedLanes __attribute__((vector_size(2 * W)));
-typedef std::uint8_t Bytes __attribute__((vector_size(W)));
-typedef std::int8_t SignedBytes __attribute__((vector_size(W)));
-// The byte kernel's vectors: twice the cells, each half widening to Lanes.
-constexpr int B = 2 * W;
-typedef std::uint8_t Cells8 __attribute__((vector_size(B)));
-typedef std::int8_t SignedCells8 __attribute__((vector_size(B)));
 
 static_assert(StateGrid::FIRST % W == 0 && StateGrid::FIRST >= 1, "a stored row's x = 0 starts a vector");
 static_assert(StateGrid::FIRST % B == 0, "a stored row's x = 0 starts a byte vector");
 static_assert(StateGrid::STRIDE - StateGrid::FIRST >= 224 && 224 % B == 0, "vectors up to x = 223 stay in the row");
-
-inline Lanes load(const std::int16_t* p) {
-    Lanes v;
-    __builtin_memcpy(&v, p, sizeof v);
-    return v;
-}
-inline void store(std::int16_t* p, Lanes v) { __builtin_memcpy(p, &v, sizeof v); }
-inline Bytes load_bytes(const std::uint8_t* p) {
-    Bytes v;
-    __builtin_memcpy(&v, p, sizeof v);
-    return v;
-}
-inline void store_bytes(std::uint8_t* p, Bytes v) { __builtin_memcpy(p, &v, sizeof v); }
-inline Cells8 load8(const std::uint8_t* p) {
-    Cells8 v;
-    __builtin_memcpy(&v, p, sizeof v);
-    return v;
-}
-inline void store8(std::uint8_t* p, Cells8 v) { __builtin_memcpy(p, &v, sizeof v); }
-
-// The two halves of a byte vector as 16-bit lanes: values, and masks (all
-// ones stays all ones); and one lane or the other by a mask.
-#if defined(__AVX2__) && VORLIX_LANES == 16
-inline Lanes widen_low(Cells8 v) {
-    return reinterpret_cast<Lanes>(_mm256_cvtepu8_epi16(_mm256_castsi256_si128(reinterpret_cast<__m256i>(v))));
-}
-inline Lanes widen_high(Cells8 v) {
-    return reinterpret_cast<Lanes>(_mm256_cvtepu8_epi16(_mm256_extracti128_si256(reinterpret_cast<__m256i>(v), 1)));
-}
-inline Lanes widen_mask_low(SignedCells8 v) {
-    return reinterpret_cast<Lanes>(_mm256_cvtepi8_epi16(_mm256_castsi256_si128(reinterpret_cast<__m256i>(v))));
-}
-inline Lanes widen_mask_high(SignedCells8 v) {
-    return reinterpret_cast<Lanes>(_mm256_cvtepi8_epi16(_mm256_extracti128_si256(reinterpret_cast<__m256i>(v), 1)));
-}
-inline Lanes select(Lanes mask, Lanes if_set, Lanes if_clear) {
-    return reinterpret_cast<Lanes>(_mm256_blendv_epi8(reinterpret_cast<__m256i>(if_clear), reinterpret_cast<__m256i>(if_set),
-                                                      reinterpret_cast<__m256i>(mask)));
-}
-inline Cells8 select8(SignedCells8 mask, Cells8 if_set, Cells8 if_clear) {
-    return reinterpret_cast<Cells8>(_mm256_blendv_epi8(reinterpret_cast<__m256i>(if_clear),
-                                                       reinterpret_cast<__m256i>(if_set), reinterpret_cast<__m256i>(mask)));
-}
-inline Lanes widen_signed_low(Cells8 v) { return widen_mask_low(reinterpret_cast<SignedCells8>(v)); }
-inline Lanes widen_signed_high(Cells8 v) { return widen_mask_high(reinterpret_cast<SignedCells8>(v)); }
-// draw_cell's colour of byte states below 128, from a table of the sixteen.
-inline Cells8 colour_of(Cells8 target) {
-    const __m256i colours = _mm256_setr_epi8(0, 3, 6, 9, 12, 15, 2, 5, 8, 11, 14, 1, 4, 7, 10, 13, 0, 3, 6, 9, 12, 15, 2, 5, 8,
-                                             11, 14, 1, 4, 7, 10, 13);
-    return reinterpret_cast<Cells8>(_mm256_shuffle_epi8(colours, reinterpret_cast<__m256i>(target)));
-}
-#elif defined(__SSE2__) && VORLIX_LANES == 8
-inline Lanes widen_low(Cells8 v) {
-    return reinterpret_cast<Lanes>(_mm_unpacklo_epi8(reinterpret_cast<__m128i>(v), _mm_setzero_si128()));
-}
-inline Lanes widen_high(Cells8 v) {
-    return reinterpret_cast<Lanes>(_mm_unpackhi_epi8(reinterpret_cast<__m128i>(v), _mm_setzero_si128()));
-}
-inline Lanes widen_mask_low(SignedCells8 v) {
-    return reinterpret_cast<Lanes>(_mm_unpacklo_epi8(reinterpret_cast<__m128i>(v), reinterpret_cast<__m128i>(v)));
-}
-inline Lanes widen_mask_high(SignedCells8 v) {
-    return reinterpret_cast<Lanes>(_mm_unpackhi_epi8(reinterpret_cast<__m128i>(v), reinterpret_cast<__m128i>(v)));
-}
-inline Lanes select(Lanes mask, Lanes if_set, Lanes if_clear) { return if_clear ^ ((if_clear ^ if_set) & mask); }
-inline Cells8 select8(SignedCells8 mask, Cells8 if_set, Cells8 if_clear) {
-    return if_clear ^ ((if_clear ^ if_set) & reinterpret_cast<Cells8>(mask));
-}
-inline Lanes widen_signed_low(Cells8 v) {
-    const auto b = reinterpret_cast<__m128i>(v);
-    return reinterpret_cast<Lanes>(_mm_unpacklo_epi8(b, _mm_cmpgt_epi8(_mm_setzero_si128(), b)));
-}
-inline Lanes widen_signed_high(Cells8 v) {
-    const auto b = reinterpret_cast<__m128i>(v);
-    return reinterpret_cast<Lanes>(_mm_unpackhi_epi8(b, _mm_cmpgt_epi8(_mm_setzero_si128(), b)));
-}
-inline Cells8 colour_of(Cells8 target) { return (target + target + target) & 15; }
-#else
-inline Lanes widen_low(Cells8 v) {
-    Bytes half;
-    __builtin_memcpy(&half, &v, sizeof half);
-    return __builtin_convertvector(half, Lanes);
-}
-inline Lanes widen_high(Cells8 v) {
-    Bytes half;
-    __builtin_memcpy(&half, reinterpret_cast<const char*>(&v) + sizeof half, sizeof half);
-    return __builtin_convertvector(half, Lanes);
-}
-inline Lanes widen_mask_low(SignedCells8 v) {
-    SignedBytes half;
-    __builtin_memcpy(&half, &v, sizeof half);
-    return reinterpret_cast<Lanes>(__builtin_convertvector(half, SignedLanes));
-}
-inline Lanes widen_mask_high(SignedCells8 v) {
-    SignedBytes half;
-    __builtin_memcpy(&half, reinterpret_cast<const char*>(&v) + sizeof half, sizeof half);
-    return reinterpret_cast<Lanes>(__builtin_convertvector(half, SignedLanes));
-}
-inline Lanes select(Lanes mask, Lanes if_set, Lanes if_clear) { return if_clear ^ ((if_clear ^ if_set) & mask); }
-inline Cells8 select8(SignedCells8 mask, Cells8 if_set, Cells8 if_clear) {
-    return if_clear ^ ((if_clear ^ if_set) & reinterpret_cast<Cells8>(mask));
-}
-inline Lanes widen_signed_low(Cells8 v) { return widen_mask_low(reinterpret_cast<SignedCells8>(v)); }
-inline Lanes widen_signed_high(Cells8 v) { return widen_mask_high(reinterpret_cast<SignedCells8>(v)); }
-inline Cells8 colour_of(Cells8 target) { return (target + target + target) & 15; }
-#endif
-
-// The sum of the bytes.
-#if defined(__AVX2__) && VORLIX_LANES == 16
-inline std::uint32_t byte_sum(Cells8 v) {
-    const __m256i sums = _mm256_sad_epu8(reinterpret_cast<__m256i>(v), _mm256_setzero_si256());
-    const __m128i both = _mm_add_epi64(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
-    return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_add_epi64(both, _mm_unpackhi_epi64(both, both))));
-}
-#elif defined(__SSE2__) && VORLIX_LANES == 8
-inline std::uint32_t byte_sum(Cells8 v) {
-    const __m128i sums = _mm_sad_epu8(reinterpret_cast<__m128i>(v), _mm_setzero_si128());
-    return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_add_epi64(sums, _mm_unpackhi_epi64(sums, sums))));
-}
-#else
-inline std::uint32_t byte_sum(Cells8 v) {
-    std::uint32_t sum = 0;
-    for (int i = 0; i < B; ++i) sum += v[i];
-    return sum;
-}
-#endif
-
-// Pixels to lanes and back; every value fits a byte.
-#if defined(__AVX2__) && VORLIX_LANES == 16
-inline Lanes widen_bytes(const std::uint8_t* p) {
-    return reinterpret_cast<Lanes>(_mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))));
-}
-inline void store_narrowed(std::uint8_t* p, Lanes v) {
-    const auto w = reinterpret_cast<__m256i>(v);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p),
-                     _mm_packus_epi16(_mm256_castsi256_si128(w), _mm256_extracti128_si256(w, 1)));
-}
-inline Cells8 narrow_pair(Lanes a, Lanes b) {
-    return reinterpret_cast<Cells8>(_mm256_permute4x64_epi64(
-        _mm256_packus_epi16(reinterpret_cast<__m256i>(a), reinterpret_cast<__m256i>(b)), 0xD8));
-}
-#elif defined(__SSE2__) && VORLIX_LANES == 8
-inline Lanes widen_bytes(const std::uint8_t* p) {
-    return reinterpret_cast<Lanes>(
-        _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_setzero_si128()));
-}
-inline void store_narrowed(std::uint8_t* p, Lanes v) {
-    const auto w = reinterpret_cast<__m128i>(v);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(w, w));
-}
-inline Cells8 narrow_pair(Lanes a, Lanes b) {
-    return reinterpret_cast<Cells8>(_mm_packus_epi16(reinterpret_cast<__m128i>(a), reinterpret_cast<__m128i>(b)));
-}
-#else
-inline Lanes widen_bytes(const std::uint8_t* p) { return __builtin_convertvector(load_bytes(p), Lanes); }
-inline Cells8 narrow_pair(Lanes a, Lanes b) {
-    Cells8 r;
-    for (int i = 0; i < W; ++i) {
-        r[i] = static_cast<std::uint8_t>(a[i]);
-        r[i + W] = static_cast<std::uint8_t>(b[i]);
-    }
-    return r;
-}
-inline void store_narrowed(std::uint8_t* p, Lanes v) { store_bytes(p, __builtin_convertvector(v, Bytes)); }
-#endif
 
 inline Lanes splat(int v) {
     Lanes r{};
