@@ -1,9 +1,9 @@
 // 16-bit key codes as the PC BIOS reports them: scan code high, character low
-// (0 for function and cursor keys).
+// (0 for function and cursor keys). Their names are key_names.h's, the
+// characters' code page code_page.h's.
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
 using KeyCode = std::uint16_t;
 
@@ -64,12 +64,3 @@ KeyCode pc_key_word_of(const PcPress& press);
 // The key word of a printable ASCII character typed on a US keyboard; 0 if none.
 KeyCode key_for_char(char c);
 
-// The code page 437 character of a Unicode code point, as the PC's keyboard
-// drivers typed it: printable ASCII as it is, the upper half through the
-// code page; 0 when the code page has none.
-std::uint8_t cp437_of(std::uint32_t code_point);
-
-// A key by name: Esc, F1..F12, Enter, Space, Tab, Backspace, Up, Down, Left, Right,
-// Home, End, PgUp, PgDn, Ins, Del (any case), a single printable character, or a
-// hex code 0x1..0xFFFF. Returns 0 when the name means nothing.
-KeyCode key_from_name(std::string_view name);

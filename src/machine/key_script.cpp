@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "machine/key_names.h"
 #include "machine/key_queue.h"
 #include "machine/look_gate.h"
 

@@ -1,6 +1,6 @@
 // Scripted key presses for the headless display: "LOOK:KEY,LOOK:KEY,...".
 // Each press is made just before look LOOK (calls of poll_key and key_waiting,
-// counted from 1). KEY is a name or code that key_from_name knows.
+// counted from 1). KEY is a name or code that key_from_name (key_names.h) knows.
 #pragma once
 
 #include <cstdint>

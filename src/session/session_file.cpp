@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 
+#include "machine/key_names.h"
 #include "machine/key_script.h"
 #include "platform/console.h"
 #include "platform/low16.h"
@@ -411,24 +412,7 @@ std::string too_long(std::size_t number) {
     return "line " + std::to_string(number) + ": longer than " + std::to_string(SESSION_MAX_LINE) + " bytes";
 }
 
-// Names a key may go by in a script, tried before its code.
-constexpr const char* KEY_NAMES[] = {"Esc",   "F1",  "F2",  "F3",    "F4",   "F5",        "F6", "F7",   "F8",
-                                     "F9",    "F10", "F11", "F12",   "Enter", "Space",    "Tab", "Backspace",
-                                     "Up",    "Down", "Left", "Right", "Home", "End",      "PgUp", "PgDn",
-                                     "Ins",   "Del"};
-
 }  // namespace
-
-std::string key_script_name(KeyCode code) {
-    for (const char* name : KEY_NAMES)
-        if (key_from_name(name) == code) return name;
-    const auto c = static_cast<char>(code & 0xFF);
-    // A comma separates the items of a script; a blank is written Space.
-    if (c > ' ' && c < 0x7F && c != ',' && key_from_name(std::string_view(&c, 1)) == code) return std::string(1, c);
-    char hex[8];
-    std::snprintf(hex, sizeof hex, "0x%04X", static_cast<unsigned>(code));
-    return hex;
-}
 
 std::string session_text(const Session& s) {
     std::string out = std::string(MAGIC) + " " + std::to_string(SESSION_VERSION) + "\n";

@@ -40,6 +40,3 @@ std::string session_text(const Session& session);
 bool parse_session(std::string_view text, Session& session, std::string& error);
 // The same from a file; false with "line N: reason" or the system's reason.
 bool read_session_file(const char* path, Session& session, std::string& error);
-
-// A key's name in the --keys syntax, read back as the same code.
-std::string key_script_name(KeyCode code);

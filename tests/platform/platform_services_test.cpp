@@ -12,6 +12,7 @@
 #include "platform/console.h"
 #include "platform/graphics.h"
 #include "machine/key_codes.h"
+#include "machine/key_names.h"
 #include "machine/key_queue.h"
 #include "machine/key_script.h"
 #include "machine/palette.h"

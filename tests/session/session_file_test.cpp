@@ -10,6 +10,7 @@
 #include <string>
 
 #include "machine/key_codes.h"
+#include "machine/key_names.h"
 #include "session/session_file.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include <string_view>
 #include <utility>
 
+#include "machine/code_page.h"
 #include "platform/utf8.h"
 
 namespace {
