@@ -60,6 +60,12 @@ private:
 }  // namespace
 
 int vorlix_main(int argc, const char* const* argv, const ProgramParts& parts) {
+    // From the first instruction to the last byte written, a stop signal only
+    // leaves a note (stop_signal.h); the handlers go back on every return.
+    struct SignalsCaught {
+        SignalsCaught() { stop_signals_catch(); }
+        ~SignalsCaught() { stop_signals_release(); }
+    } signals_caught;
     Options options;
     std::string error;
     std::vector<ScriptedPress> presses;
@@ -123,14 +129,14 @@ int vorlix_main(int argc, const char* const* argv, const ProgramParts& parts) {
 
     start_run(options.machine, d.get(), presses);
     for (const OutputWriter writer : parts.writers) writer(options.output);
-    if (options.video == Video::headless) stop_signals_catch();
+    stop_signals_watch();
     int status = 0;
     try {
         program_entry(words);
     } catch (const ProgramExit& end) {
         status = end.status;
     }
-    stop_signals_release();
+    stop_signals_hold();
     std::fflush(stdout);
     capture_fire({CaptureMoment::run_over, look_count});
     if (screen.graphics) set_video_mode(-1);

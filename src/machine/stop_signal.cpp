@@ -4,12 +4,15 @@
 
 #include <csignal>
 #include <cstdint>
-#include <utility>
+#include <iterator>
 
 #include "machine/look_gate.h"
 #include "machine/program_exit.h"
 
 namespace {
+
+constexpr int STOP_SIGNALS[] = {SIGHUP, SIGINT, SIGTERM, SIGQUIT, SIGPIPE, SIGXFSZ, SIGALRM, SIGUSR1, SIGUSR2};
+constexpr std::size_t COUNT = std::size(STOP_SIGNALS);
 
 // The handler only notes the signal; the run looks at the note.
 volatile std::sig_atomic_t stop_requested = 0;
@@ -18,8 +21,9 @@ extern "C" void note_stop_signal(int) { stop_requested = 1; }
 constexpr std::uint64_t LOOKS_PER_CHECK = 4096;  // a few microseconds of sweep
 
 bool caught = false;
-struct sigaction old_int {};
-struct sigaction old_term {};
+bool watching = false;  // the run is on: a note ends it
+struct sigaction old_actions[COUNT] {};
+bool taken[COUNT] = {};  // false: ignored when the program started, left so
 int client = -1;
 
 void at_look(void* /*context*/) {
@@ -27,31 +31,50 @@ void at_look(void* /*context*/) {
     look_gate_ask(client, look_count + LOOKS_PER_CHECK);
 }
 
-}  // namespace
-
-void stop_signals_catch() {
-    stop_requested = 0;
+void install(int flags) {
     struct sigaction action {};
     action.sa_handler = note_stop_signal;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = 0;  // no SA_RESTART: a read waiting for input returns, and the note is seen
-    for (auto [number, old] : {std::pair{SIGINT, &old_int}, std::pair{SIGTERM, &old_term}}) {
-        sigaction(number, nullptr, old);
-        if (old->sa_handler != SIG_IGN) sigaction(number, &action, nullptr);
+    for (const int number : STOP_SIGNALS) sigaddset(&action.sa_mask, number);
+    action.sa_flags = flags;
+    for (std::size_t i = 0; i < COUNT; ++i)
+        if (taken[i]) sigaction(STOP_SIGNALS[i], &action, nullptr);
+}
+
+}  // namespace
+
+void stop_signals_catch() {
+    if (caught) return;
+    stop_requested = 0;
+    for (std::size_t i = 0; i < COUNT; ++i) {
+        sigaction(STOP_SIGNALS[i], nullptr, &old_actions[i]);
+        taken[i] = old_actions[i].sa_handler != SIG_IGN;
     }
+    install(0);  // no SA_RESTART: a read waiting for input returns, and the note is seen
     caught = true;
+}
+
+void stop_signals_watch() {
+    if (!caught) return;
+    watching = true;
     // Every key_waiting too: the colour cycling looks once a pass.
     client = look_gate_join(at_look, nullptr, true);
-    look_gate_ask(client, look_count + LOOKS_PER_CHECK);
+    look_gate_ask(client, look_count + 1);  // one that came before the run ends it at once
+}
+
+void stop_signals_hold() {
+    watching = false;
+    if (caught) install(SA_RESTART);
 }
 
 void stop_signals_release() {
+    watching = false;
     if (!caught) return;
-    sigaction(SIGINT, &old_int, nullptr);
-    sigaction(SIGTERM, &old_term, nullptr);
+    for (std::size_t i = 0; i < COUNT; ++i)
+        if (taken[i]) sigaction(STOP_SIGNALS[i], &old_actions[i], nullptr);
     caught = false;
 }
 
 void end_run_if_stop_signal() {
-    if (caught && stop_requested != 0) end_run_abruptly(0);
+    if (watching && stop_requested != 0) end_run_abruptly(0);
 }

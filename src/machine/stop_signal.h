@@ -1,12 +1,22 @@
-// Ctrl+C (SIGINT) or SIGTERM for a headless run: it ends as a closed window
-// ends a window's run, at once, with status 0 and every output written. (The
-// window gets both from its own library, as a quit event.)
+// The signals that end a process by default and that a program may catch
+// (SIGHUP, SIGINT, SIGTERM, SIGQUIT, SIGPIPE, SIGXFSZ, SIGALRM, SIGUSR1,
+// SIGUSR2): each ends the run as a closed window ends a window's run, at once,
+// with status 0 and every output written. A closed terminal, a full pipe's
+// reader gone or a file-size limit then costs no output; a write that fails
+// because of one says so as any failed write does.
 #pragma once
 
-// Catches both signals for this run, unless the program was started to ignore
-// them (a background job), and looks for one every few thousand looks. Call
-// after start_run; stop_signals_release gives the old handlers back.
+// Catches them, from the start of the program to the last byte it writes,
+// unless the program was started to ignore one (a background job, nohup).
+// A signal only leaves a note until the run looks for it.
 void stop_signals_catch();
+// From the run's start (after start_run): the run looks for the note at its
+// first look, every few thousand looks and in every wait.
+void stop_signals_watch();
+// The run is over and the outputs are written: a signal still only leaves a
+// note, and no write is cut short by one.
+void stop_signals_hold();
+// The old handlers back.
 void stop_signals_release();
 
 // Where the run waits (a sleep, a read of its input): ends the run if a

@@ -2,7 +2,7 @@
 // presses into PC key words (into the key queue, or into the line editor
 // while a console line is read), and keeps itself alive in every wait.
 // Closing it, destroying it from outside, Ctrl+C or Ctrl+Break in it (or
-// SIGINT/SIGTERM, which SDL turns into a quit event) ends the program at once.
+// a stop signal, stop_signal.h) ends the program at once.
 // Where it goes is window_placement's; what it shows, window_surface's.
 #include "display/window/window_display.h"
 
@@ -20,6 +20,7 @@
 #include "machine/look_gate.h"
 #include "machine/program_exit.h"
 #include "machine/screen.h"
+#include "machine/stop_signal.h"
 #include "platform/line_editor.h"
 
 namespace {
@@ -115,6 +116,7 @@ private:
         SDL_Event event;
         while (!(reading_line_ && line_editor_done()) && SDL_PollEvent(&event) != 0) handle(event);
         if (x11_window_gone()) end_run_abruptly(0);  // destroyed from outside: as closed
+        end_run_if_stop_signal();
     }
 
     bool start_sdl() {
@@ -125,6 +127,7 @@ private:
         // Presenting is paced by our own clock; a blocking vsync would stall an unpaced sweep.
         SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
         SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the program's own catch them all alike
         x11_install_handlers(end_program_display_lost);
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             std::fprintf(stderr, "vorlix: no window: %s\n", SDL_GetError());
