@@ -11,6 +11,7 @@
 #include "display/headless_display.h"
 #include "machine/look_gate.h"
 #include "output/output_files.h"
+#include "platform/text_escape.h"
 #include "app/options.h"
 #include "machine/program_exit.h"
 #include "session/replay.h"
@@ -32,9 +33,7 @@ std::string one_line(const std::string& text) {
             out += ch;
             continue;
         }
-        char escaped[8];
-        std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned>(c));
-        out += escaped;
+        append_hex_escape(out, c);
     }
     return out;
 }

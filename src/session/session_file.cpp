@@ -12,7 +12,10 @@
 #include "machine/key_script.h"
 #include "platform/console.h"
 #include "platform/low16.h"
+#include "platform/text_escape.h"
 #include "platform/utf8.h"
+#include "session/line_splitter.h"
+#include "session/session_text.h"
 
 // Version 1, one item a line, in this order:
 //   vorlix-session 1
@@ -23,82 +26,11 @@
 //   key LOOK:KEY ...          every press that entered the key queue, in the --keys syntax
 //   end                       the program ran to its own end, or
 //   end at LOOK status S [before-sweep C]   the session ended first
-// TEXT escapes a backslash as \\, a line break as \n, and control characters,
-// bytes that are not UTF-8 and a last blank as \xHH.
+// TEXT is escaped as session_text.h says.
 
 namespace {
 
 constexpr std::string_view MAGIC = "vorlix-session";
-
-void append_hex(std::string& out, unsigned char c) {
-    static const char DIGITS[] = "0123456789ABCDEF";
-    out += "\\x";
-    out += DIGITS[c >> 4];
-    out += DIGITS[c & 15];
-}
-
-std::string escape(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c == '\\') {
-            out += "\\\\";
-        } else if (c == '\n') {
-            out += "\\n";
-        } else if (c < 0x20 || c == 0x7F || (c == ' ' && i + 1 == text.size())) {
-            append_hex(out, c);  // a last blank would not survive an editor
-        } else if (c >= 0x80) {
-            const std::size_t n = utf8_sequence(text, i);
-            if (n == 0) {
-                append_hex(out, c);
-            } else {
-                out.append(text.substr(i, n));
-                i += n;
-                continue;
-            }
-        } else {
-            out += static_cast<char>(c);
-        }
-        ++i;
-    }
-    return out;
-}
-
-int hex_digit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-bool unescape(std::string_view text, std::string& out, std::string& reason) {
-    out.clear();
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\\') {
-            out += text[i];
-            continue;
-        }
-        if (i + 1 >= text.size()) {
-            reason = "a backslash at the end of the line (write it as \\\\)";
-            return false;
-        }
-        const char e = text[++i];
-        if (e == '\\') {
-            out += '\\';
-        } else if (e == 'n') {
-            out += '\n';
-        } else if (e == 'x' && i + 2 < text.size() && hex_digit(text[i + 1]) >= 0 && hex_digit(text[i + 2]) >= 0) {
-            out += static_cast<char>(hex_digit(text[i + 1]) * 16 + hex_digit(text[i + 2]));
-            i += 2;
-        } else {
-            reason = "a bad escape (only \\\\, \\n and \\xHH are known)";
-            return false;
-        }
-    }
-    return true;
-}
 
 bool parse_number(std::string_view text, std::uint64_t low, std::uint64_t high, std::uint64_t& value) {
     std::uint64_t v = 0;
@@ -185,7 +117,9 @@ private:
             if (c < 0x20 || c == 0x7F) {
                 char hex[8];
                 std::snprintf(hex, sizeof hex, "0x%02X", static_cast<unsigned>(c));
-                reason = std::string("a control character ") + hex + " (write it as \\x" + (hex + 2) + ")";
+                reason = std::string("a control character ") + hex + " (write it as ";
+                append_hex_escape(reason, c);
+                reason += ")";
                 return false;
             }
             const std::size_t n = utf8_sequence(text, i);
@@ -261,7 +195,7 @@ private:
             return false;
         }
         if (!parse_number(rest, 1, UINT64_MAX, version)) {
-            reason = "a bad version '" + escape(rest) + "'";
+            reason = "a bad version '" + session_escape(rest) + "'";
             return false;
         }
         if (version > SESSION_VERSION) {
@@ -275,7 +209,7 @@ private:
 
     bool value(std::string_view text, std::string_view rest, std::string& out, std::string& reason) {
         // "word" alone (its blank taken by an editor) is the empty word.
-        return unescape(text.find(' ') == std::string_view::npos ? std::string_view{} : rest, out, reason);
+        return session_unescape(text.find(' ') == std::string_view::npos ? std::string_view{} : rest, out, reason);
     }
 
     bool take_word(std::string_view text, std::string_view rest, std::string& reason) {
@@ -412,13 +346,32 @@ std::string too_long(std::size_t number) {
     return "line " + std::to_string(number) + ": longer than " + std::to_string(SESSION_MAX_LINE) + " bytes";
 }
 
+// The text, fed in one piece or many, through the reader.
+class SessionLines {
+public:
+    explicit SessionLines(Session& session) : reader_(session) {}
+
+    // False with the error when the text is refused.
+    bool feed(std::string_view piece, std::string& error) {
+        const auto fed = splitter_.feed(piece, [&](std::string_view line) { return reader_.line(line, error); });
+        if (fed == LineSplitter::Fed::too_long) error = too_long(reader_.number() + 1);
+        return fed == LineSplitter::Fed::more;
+    }
+
+    bool finish(std::string& error) { return reader_.finish(splitter_.open(), error); }
+
+private:
+    Reader reader_;
+    LineSplitter splitter_{SESSION_MAX_LINE};
+};
+
 }  // namespace
 
 std::string session_text(const Session& s) {
     std::string out = std::string(MAGIC) + " " + std::to_string(SESSION_VERSION) + "\n";
     out += s.mode == 0 ? "mode none\n" : "mode " + std::to_string(s.mode) + "\n";
-    for (const auto& w : s.words) out += "word " + escape(w) + "\n";
-    for (const auto& l : s.lines) out += "line " + escape(l) + "\n";
+    for (const auto& w : s.words) out += "word " + session_escape(w) + "\n";
+    for (const auto& l : s.lines) out += "line " + session_escape(l) + "\n";
     if (s.input_ended) out += "end-of-input\n";
     for (const auto& p : s.presses) out += "key " + std::to_string(p.look) + ":" + key_script_name(p.code) + "\n";
     if (!s.cut_short) {
@@ -432,20 +385,8 @@ std::string session_text(const Session& s) {
 }
 
 bool parse_session(std::string_view text, Session& session, std::string& error) {
-    Reader reader(session);
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t lf = text.find('\n', start);
-        const std::size_t end = lf == std::string_view::npos ? text.size() : lf;
-        if (end - start > SESSION_MAX_LINE) {
-            error = too_long(reader.number() + 1);
-            return false;
-        }
-        if (lf == std::string_view::npos) return reader.finish(true, error);
-        if (!reader.line(text.substr(start, end - start), error)) return false;
-        start = lf + 1;
-    }
-    return reader.finish(false, error);
+    SessionLines lines(session);
+    return lines.feed(text, error) && lines.finish(error);
 }
 
 bool read_session_file(const char* path, Session& session, std::string& error) {
@@ -457,10 +398,8 @@ bool read_session_file(const char* path, Session& session, std::string& error) {
         error = std::strerror(errno);
         return false;
     }
-    Reader reader(session);
-    std::string line;
+    SessionLines lines(session);
     char chunk[65536];
-    bool open_line = false;
     for (;;) {
         const std::size_t n = std::fread(chunk, 1, sizeof chunk, file.get());
         if (n == 0) {
@@ -470,22 +409,7 @@ bool read_session_file(const char* path, Session& session, std::string& error) {
             }
             break;
         }
-        std::string_view data(chunk, n);
-        while (!data.empty()) {
-            const std::size_t lf = data.find('\n');
-            const std::string_view piece = data.substr(0, lf);
-            if (line.size() + piece.size() > SESSION_MAX_LINE) {
-                error = too_long(reader.number() + 1);
-                return false;
-            }
-            line.append(piece);
-            open_line = true;
-            if (lf == std::string_view::npos) break;
-            if (!reader.line(line, error)) return false;
-            line.clear();
-            open_line = false;
-            data.remove_prefix(lf + 1);
-        }
+        if (!lines.feed(std::string_view(chunk, n), error)) return false;
     }
-    return reader.finish(open_line, error);
+    return lines.finish(error);
 }
