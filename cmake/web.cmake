@@ -46,7 +46,7 @@ function(vorlix_web_page)
     web_main.cpp
     web_display.cpp
     web_keys.cpp)
-  target_link_libraries(vorlix_page PRIVATE vorlix_core)
+  target_link_libraries(vorlix_page PRIVATE vorlix_core vorlix_settle)
   # No file system (the page opens no files); a fixed memory, enough for the
   # screen, the grids and the stack.
   target_link_options(vorlix_page PRIVATE -sASYNCIFY=1 -sENVIRONMENT=web -sFILESYSTEM=0

@@ -3,13 +3,14 @@
 #include "output/gif/gif_writer.h"
 #include "output/png/screenshot.h"
 #include "session/session_recorder.h"
+#include "settle/settle_writer.h"
 #if VORLIX_WITH_WINDOW
 #include "app/window_loader.h"
 #endif
 
 namespace {
 
-constexpr OutputWriter WRITERS[] = {screenshot_writer, session_recorder, gif_writer};
+constexpr OutputWriter WRITERS[] = {screenshot_writer, session_recorder, gif_writer, settle_writer};
 
 }  // namespace
 

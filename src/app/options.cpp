@@ -28,6 +28,15 @@ const char* const USAGE =
     "  --gif=FILE               write the run as an animated GIF, on the run's clock\n"
     "  --gif-fps=N              its frames per second, 1 to 50 (default 25)\n"
     "  --gif-area=screen|grid   the whole screen (default) or the grid's square\n"
+    "  --report[=FILE|json]     at the end: when the run settles (the first cycle\n"
+    "                           from which its grid repeats, and the period), worked\n"
+    "                           out past the run if need be, and how the run ended;\n"
+    "                           on standard output (FILE -), as JSON with json or a\n"
+    "                           FILE ending in .json\n"
+    "  --stats=FILE             CSV, a row a cycle: the cells in each state, the\n"
+    "                           cells changed, the spiral cores by their sense\n"
+    "  --loop-gif=FILE          one period of the settled run as a GIF that loops\n"
+    "                           seamlessly, a frame a cycle at --gif-fps\n"
     "  --help                   show this help and exit\n"
     "  --version                show the version and exit\n"
     "\n"
@@ -81,6 +90,7 @@ struct OptionRule {
     std::string_view name;
     bool takes_value;
     bool (*take)(std::string_view value, Options& o, Seen& seen);
+    bool value_optional = false;  // given alone, it takes the value "-"
 };
 
 constexpr OptionRule OPTION_RULES[] = {
@@ -139,6 +149,15 @@ constexpr OptionRule OPTION_RULES[] = {
          else return false;
          return true;
      }},
+    {"--report", true,
+     [](std::string_view v, Options& o, Seen&) {
+         // "json" alone is the form on standard output; a name ending in .json a file in that form.
+         o.output.report_json = v == "json" || (v.size() > 5 && v.ends_with(".json"));
+         return non_empty(v == "json" ? "-" : v, o.output.report);
+     },
+     true},
+    {"--stats", true, [](std::string_view v, Options& o, Seen&) { return non_empty(v, o.output.stats); }},
+    {"--loop-gif", true, [](std::string_view v, Options& o, Seen&) { return non_empty(v, o.output.loop_gif); }},
 };
 
 }  // namespace
@@ -171,11 +190,11 @@ bool parse_options(int argc, const char* const* argv, Options& options, std::str
             error = "option " + std::string(name) + " takes no value";
             return false;
         }
-        if (!has_value && rule->takes_value) {
+        if (!has_value && rule->takes_value && !rule->value_optional) {
             error = "option " + std::string(name) + " needs a value (" + std::string(name) + "=...)";
             return false;
         }
-        if (!rule->take(value, options, seen)) {
+        if (!rule->take(!has_value && rule->value_optional ? "-" : value, options, seen)) {
             error = "invalid value for " + std::string(name) + ": '" + std::string(value) + "'";
             return false;
         }

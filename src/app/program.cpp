@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iterator>
 #include <span>
+#include <string_view>
 #include <utility>
 
 #include "platform/graphics.h"
@@ -90,9 +91,18 @@ int vorlix_main(int argc, const char* const* argv, const ProgramParts& parts) {
 
     // Every file the run must write, and the session it plays, before any display opens.
     const std::pair<const char*, const std::string&> outputs[] = {
-        {"--screenshot", options.output.screenshot}, {"--record", options.output.record}, {"--gif", options.output.gif}};
-    for (const auto& [option, path] : outputs) {
+        {"--screenshot", options.output.screenshot}, {"--record", options.output.record}, {"--gif", options.output.gif},
+        {"--report", options.output.report},         {"--stats", options.output.stats},   {"--loop-gif", options.output.loop_gif}};
+    for (std::size_t i = 0; i < std::size(outputs); ++i) {
+        const auto& [option, path] = outputs[i];
         if (path.empty()) continue;
+        // Two outputs into one file would leave neither whole.
+        for (std::size_t j = 0; j < i; ++j)
+            if (outputs[j].second == path)
+                return usage_error(std::string(outputs[j].first) + " and " + option + " cannot both write " +
+                                   (path == "-" ? std::string("to standard output") : path));
+        const std::string_view name = option;
+        if (path == "-" && (name == "--report" || name == "--stats")) continue;  // standard output
         if (!parts.has_files) return usage_error(std::string("cannot write ") + option + "=" + path + ": this program has no files");
         if (const int reason = check_writable(path); reason != 0)
             return usage_error(std::string("cannot write ") + option + "=" + path + ": " + std::strerror(reason));
@@ -127,6 +137,7 @@ int vorlix_main(int argc, const char* const* argv, const ProgramParts& parts) {
     if (!options.replay.empty()) d = make_replay_display(std::move(d), session);
 
     start_run(options.machine, d.get(), presses);
+    options.output.outcome_line = options.video == Video::window;
     for (const OutputWriter writer : parts.writers) writer(options.output);
     stop_signals_watch();
     int status = 0;

@@ -78,3 +78,5 @@ void stop_signals_release() {
 void end_run_if_stop_signal() {
     if (watching && stop_requested != 0) end_run_abruptly(0);
 }
+
+bool stop_signal_came() { return caught && stop_requested != 0; }

@@ -22,3 +22,6 @@ void stop_signals_release();
 // Where the run waits (a sleep, a read of its input): ends the run if a
 // signal came. Does nothing when the signals were not caught.
 void end_run_if_stop_signal();
+
+// Whether a caught signal ended (or is ending) this run.
+bool stop_signal_came();

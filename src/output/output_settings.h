@@ -10,6 +10,11 @@ struct OutputSettings {
     std::string gif;             // animated GIF of the run; empty for none
     int gif_fps = 25;
     bool gif_grid_area = false;  // the grid's square only, not the whole screen
+    std::string report;          // the settle report: a file, "-" for standard output; empty for none
+    bool report_json = false;    // the report as one JSON object
+    std::string stats;           // CSV of statistics a cycle; empty for none
+    std::string loop_gif;        // GIF of one period of the settled run; empty for none
+    bool outcome_line = false;   // a window's title or a page's bar shows when the run settles
     std::vector<std::string> words;  // the positional words, as a session holds them
 };
 

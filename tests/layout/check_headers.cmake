@@ -7,6 +7,9 @@
 # - each platform library is known by its own folder only: SDL and Xlib by
 #   display/window/, emscripten by display/web/, libpng by output/png/,
 #   giflib by output/gif/;
+# - the settle readers (settle/) stand on the machine model and the writers'
+#   settings and encoder (output/) alone, and nothing below the program's
+#   start and its displays' mains includes them;
 # - no source uses what the web build's C++ library (libc++ 13) lacks.
 cmake_minimum_required(VERSION 3.25)
 
@@ -15,6 +18,8 @@ set(logic_may_include platform/graphics.h platform/console.h platform/run_events
 list(JOIN logic_may_include ", " allowed)
 set(logic_folders "^(run|automaton|readouts)/")
 set(faults "")
+# The page's program start, which lists its writers.
+set(settle_users "display/web/web_main.cpp")
 
 # Each platform library: the pattern of its headers, and the one folder that may include them.
 set(libraries "SDL|^SDL|display/window/" "Xlib|^X11/|display/window/" "emscripten|^emscripten|display/web/"
@@ -63,6 +68,12 @@ foreach(source IN LISTS sources)
   foreach(header IN LISTS quoted)
     if(header MATCHES "^generated/")
       continue()
+    endif()
+    if(source MATCHES "^settle/" AND NOT header MATCHES "^(settle|machine|output)/")
+      list(APPEND faults "${source} includes ${header}: the settle readers stand only on machine/ and output/")
+    endif()
+    if(header MATCHES "^settle/" AND NOT source MATCHES "^(settle|app|explore)/" AND NOT source IN_LIST settle_users)
+      list(APPEND faults "${source} includes ${header}: only the program's start, explore mode and the web's main use the settle readers")
     endif()
     if(source MATCHES "${logic_folders}")
       if(NOT header MATCHES "${logic_folders}" AND NOT header IN_LIST logic_may_include)

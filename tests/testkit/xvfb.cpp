@@ -228,7 +228,7 @@ WindowProgram::~WindowProgram() {
 std::string WindowProgram::wait_for_window(int timeout_ms) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
     while (std::chrono::steady_clock::now() < deadline) {
-        std::string id = x_.tool({"xdotool", "search", "--onlyvisible", "--name", "^Vorlix$"});
+        std::string id = x_.tool({"xdotool", "search", "--onlyvisible", "--name", "^Vorlix(: .*)?$"});
         if (const auto nl = id.find('\n'); nl != std::string::npos) id.resize(nl);
         if (!id.empty()) {
             window_ = id;

@@ -104,7 +104,7 @@ TEST(WindowControls, HelpMatrixFreezeResumeAndQuitFromTheKeyboard) {
     // Esc: the program ends at once and the window goes.
     program.key("Escape");
     EXPECT_EQ(program.wait_exit(15000), 0) << program.stderr_text();
-    EXPECT_EQ(x.tool({"xdotool", "search", "--name", "^Vorlix$"}), "");
+    EXPECT_EQ(x.tool({"xdotool", "search", "--name", "^Vorlix(: .*)?$"}), "");
 }
 
 }  // namespace

@@ -125,7 +125,7 @@ TEST_P(WindowEndings, EndAtOnceWithStatusZeroAndTheWindowGone) {
     RecordProperty("end_ms", static_cast<int>(took));
     std::printf("ended in %lld ms\n", static_cast<long long>(took));
     EXPECT_EQ(status, 0) << program.stderr_text();
-    EXPECT_EQ(x.tool({"xdotool", "search", "--name", "^Vorlix$"}), "");
+    EXPECT_EQ(x.tool({"xdotool", "search", "--name", "^Vorlix(: .*)?$"}), "");
     EXPECT_EQ(program.stderr_text().find("X Error"), std::string::npos) << program.stderr_text();
     EXPECT_TRUE(sanitizer_quiet(program.stderr_text())) << program.stderr_text();
     const IndexedImage written = screenshot(shot);
@@ -276,7 +276,7 @@ TEST_F(HeldKey, DuringTheColourCyclingEndsTheProgram) {
     const int status = program.wait_exit(END_LIMIT_MS);
     program.key_up("a");
     EXPECT_EQ(status, 0) << program.stderr_text();
-    EXPECT_EQ(x.tool({"xdotool", "search", "--name", "^Vorlix$"}), "");
+    EXPECT_EQ(x.tool({"xdotool", "search", "--name", "^Vorlix(: .*)?$"}), "");
     EXPECT_TRUE(sanitizer_quiet(program.stderr_text())) << program.stderr_text();
 }
 

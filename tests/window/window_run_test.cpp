@@ -63,7 +63,7 @@ TEST_P(WindowRun, FinishesCyclesTheColoursAndClosesOnAKey) {
 
     program.key("space");
     EXPECT_EQ(program.wait_exit(15000), 0) << program.stderr_text();
-    EXPECT_EQ(x.tool({"xdotool", "search", "--name", "^Vorlix$"}), "") << "the window should be gone";
+    EXPECT_EQ(x.tool({"xdotool", "search", "--name", "^Vorlix(: .*)?$"}), "") << "the window should be gone";
     EXPECT_EQ(program.stderr_text(), "");
 }
 
@@ -90,3 +90,39 @@ INSTANTIATE_TEST_SUITE_P(NumLock, PadKey, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "On" : "Off"; });
 
 }  // namespace
+
+// The title tells the outcome once the run knows it; the screen shows nothing of it.
+TEST(WindowTitle, SaysWhenTheRunSettles) {
+    if (!window_tests_possible()) GTEST_SKIP() << "Xvfb, xdotool or ImageMagick missing";
+    struct Case {
+        std::vector<std::string> args;
+        std::string title;
+    };
+    const Case cases[] = {
+        {{"--speed=max", "8", "100", "10"}, "Vorlix: settled at cycle 25, period 10"},
+        {{"--speed=max", "16", "2000", "120"}, "Vorlix: frozen at cycle 889"},
+        {{"--speed=max", "3", "30", "30"}, "Vorlix: still changing at cycle 30, the last"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        const HeadlessRun reference = run_headless(c.args);
+        Xvfb x;
+        ASSERT_TRUE(x.ok());
+        WindowProgram program(x, c.args);
+        const std::string window = program.wait_for_window();
+        ASSERT_FALSE(window.empty()) << program.stderr_text();
+        const IndexedImage end = capture_until(
+            program, [](const IndexedImage& s) { return text_at(s, 2, 5, 68) == FINISHING_LINE; }, 30s);
+        ASSERT_EQ(text_at(end, 2, 5, 68), FINISHING_LINE);
+        std::string title;
+        for (int i = 0; i < 100 && title != c.title; ++i) {
+            title = x.tool({"xdotool", "getwindowname", window});
+            while (!title.empty() && title.back() == '\n') title.pop_back();
+            if (title != c.title) std::this_thread::sleep_for(50ms);
+        }
+        EXPECT_EQ(title, c.title);
+        EXPECT_EQ(row_text(end, 1), row_text(reference.screen, 1));
+        program.key("space");
+        EXPECT_EQ(program.wait_exit(15000), 0) << program.stderr_text();
+    }
+}

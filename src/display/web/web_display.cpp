@@ -26,6 +26,7 @@
 #include "machine/look_gate.h"
 #include "machine/palette.h"
 #include "machine/program_exit.h"
+#include "machine/run_outcome.h"
 #include "machine/screen.h"
 #include "session/session_recorder.h"
 #include "display/web/web_keys.h"
@@ -54,6 +55,11 @@ EM_JS(void, host_waiting, (const char* what), { vorlixPage.waiting(UTF8ToString(
 EM_JS(void, host_final_screen, (const std::uint8_t* pixels, int height),
       { vorlixPage.finalScreen(HEAPU8.slice(pixels, pixels + 640 * height), height); });
 EM_JS(void, host_ended, (int status), { vorlixPage.ended(status); });
+// The run's outcome line ("settled at cycle 889, period 16"; "" for none yet),
+// each time it changes, for the page's bar.
+EM_JS(void, host_outcome, (const char* text), {
+    if (vorlixPage.outcome) vorlixPage.outcome(UTF8ToString(text));
+});
 // The session of the run, when the program has ended.
 EM_JS(void, host_session, (const char* text, int length), { vorlixPage.session(UTF8ToString(text, length)); });
 // Back to the browser for ms milliseconds (0: just long enough for it to draw
@@ -191,6 +197,10 @@ private:
 
     // Only what changed since the last frame goes to the canvas.
     void present() {
+        if (const std::uint32_t changes = run_outcome_changes(); changes != outcome_changes_) {
+            outcome_changes_ = changes;
+            host_outcome(run_outcome());
+        }
         if (held_ || !screen.graphics) return;
         const int rows = screen.height;
         PixelArea area{0, 0, SCREEN_WIDTH, rows};
@@ -220,6 +230,7 @@ private:
     bool keys_may_wait_ = true;
     bool force_present_ = true;
     bool held_ = false;
+    std::uint32_t outcome_changes_ = 0;
     // What the canvas shows now, to find what changed.
     std::uint8_t shown_[SCREEN_MAX_HEIGHT][SCREEN_WIDTH]{};
     int shown_rows_ = 0;

@@ -2,10 +2,11 @@
 // address (web_page/web_page.js), and the display is the page's canvas.
 #include "app/program.h"
 #include "display/web/web_display.h"
+#include "settle/settle_writer.h"
 
 namespace {
 
-constexpr OutputWriter WRITERS[] = {web_session_writer};
+constexpr OutputWriter WRITERS[] = {web_session_writer, settle_writer};
 
 }  // namespace
 

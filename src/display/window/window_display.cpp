@@ -19,6 +19,7 @@
 #include "machine/key_queue.h"
 #include "machine/look_gate.h"
 #include "machine/program_exit.h"
+#include "machine/run_outcome.h"
 #include "machine/screen.h"
 #include "machine/stop_signal.h"
 #include "platform/line_editor.h"
@@ -165,6 +166,7 @@ private:
     }
 
     void present(Clock::time_point now) {
+        show_outcome();
         screen.dirty = false;
         drawn_ = false;
         last_present_ = now;
@@ -174,6 +176,17 @@ private:
         // The next frame is due a refresh after this one was handed over: the
         // first, whole one takes a good part of a refresh.
         if (presented == WindowSurface::Presented::handed_over) last_present_ = Clock::now();
+    }
+
+    // The run's outcome, once known, in the title beside the program's name.
+    void show_outcome() {
+        const std::uint32_t changes = run_outcome_changes();
+        if (changes == outcome_changes_) return;
+        outcome_changes_ = changes;
+        const char* outcome = run_outcome();
+        char title[160];
+        std::snprintf(title, sizeof title, outcome[0] != '\0' ? "Vorlix: %s" : "Vorlix", outcome);
+        SDL_SetWindowTitle(placement_.window(), title);
     }
 
     // The blinking underscore at the text cursor while a console line is read.
@@ -303,6 +316,7 @@ private:
     // look or before a sleep the picture may have changed, and present() then
     // compares it with the frame shown last.
     bool drawn_ = false;
+    std::uint32_t outcome_changes_ = 0;
     int client_ = -1;  // in the look gate
     bool reading_line_ = false;
     // The underscore: where it is, its phase.

@@ -1,0 +1,28 @@
+// The settle report: the run's parameters, its outcome and how it ended, as
+// a block of text or as one JSON object, and the short form for a title.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "settle/settle_watch.h"
+
+enum class RunEnding { not_begun, finished, esc, f10, quit_key, closed, signal, keys_ran_out, display_lost };
+
+struct ReportFacts {
+    bool parameters_known = false;
+    int states = 0, cycles = 0, size = 0;
+    std::int64_t last_cycle = 0;      // the last cycle whose grid stood complete
+    Settling settling;                // found, or not within the limit
+    std::int64_t limit = 0;           // the cycle the computing on stops at
+    RunEnding ending = RunEnding::not_begun;
+};
+
+// The limit of computing on past the run.
+constexpr std::int64_t SETTLE_LIMIT = 1000000;
+
+std::string report_text(const ReportFacts& facts);
+std::string report_json(const ReportFacts& facts);
+// "settled at cycle 889, period 16", "frozen at cycle 40", "still changing
+// at cycle 600 (settles at cycle 853, period 14)"; empty when there is nothing to say.
+std::string report_title(const ReportFacts& facts);

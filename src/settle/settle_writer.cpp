@@ -1,0 +1,203 @@
+#include "settle/settle_writer.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "machine/capture.h"
+#include "machine/key_codes.h"
+#include "machine/program_exit.h"
+#include "machine/run_outcome.h"
+#include "machine/stop_signal.h"
+#include "settle/cycle_stats.h"
+#if VORLIX_SETTLE_GIF
+#include "settle/loop_gif.h"
+#endif
+#include "settle/settle_report.h"
+#include "settle/settle_watch.h"
+
+namespace {
+
+struct Writer {
+    std::string report;  // empty: none; "-": standard output
+    bool json = false;
+    std::string stats;
+    std::string loop_gif;
+    bool watching = false;  // the report, the loop GIF or the outcome line needs the settling
+    int gif_fps = 25;
+    std::unique_ptr<SettleWatch> watch;
+    std::unique_ptr<CycleStats> stats_counter;
+    std::FILE* stats_file = nullptr;
+    bool stats_failed = false;
+    ReportFacts facts;
+    bool in_sweep = false;
+    bool ending_known = false;
+    KeyCode quit_key = 0;
+    bool done = false;
+};
+
+Writer w;
+
+void fail(const char* what, const std::string& path, const std::string& reason) {
+    std::fprintf(stderr, "vorlix: cannot write %s %s: %s\n", what, path.c_str(), reason.c_str());
+    note_output_failure();
+}
+
+std::FILE* open_output(const std::string& path, const char* mode) {
+    return path == "-" ? stdout : std::fopen(path.c_str(), mode);
+}
+
+// Closes an output; false with errno set when its data did not all reach it.
+bool close_output(std::FILE* file) {
+    if (file == stdout) return std::fflush(file) == 0 && !std::ferror(file);
+    const bool written = !std::ferror(file);
+    const int saved = errno;
+    const bool closed = std::fclose(file) == 0;
+    if (!written) errno = saved != 0 ? saved : EIO;
+    return written && closed;
+}
+
+void note_cycle(const CycleCells& cells) {
+    ReportFacts& f = w.facts;
+    if (!f.parameters_known) {
+        f.parameters_known = true;
+        f.states = cells.states;
+        f.cycles = cells.cycles;
+        f.size = cells.side;
+        if (cells.side > 0) {
+            if (w.watching)
+                w.watch = std::make_unique<SettleWatch>(cells.side, cells.side, cells.modulus);
+            if (!w.stats.empty()) w.stats_counter = std::make_unique<CycleStats>(cells.side, cells.side, cells.modulus);
+        }
+        if (!w.stats.empty()) {
+            w.stats_file = open_output(w.stats, "w");
+            if (w.stats_file == nullptr) {
+                w.stats_failed = true;
+                fail("statistics", w.stats, std::strerror(errno));
+            } else {
+                write_stats_header(w.stats_file, cells.side > 0 ? cells.modulus : 0);
+            }
+        }
+    }
+    f.last_cycle = cells.cycle;
+    w.in_sweep = false;
+    if (cells.side <= 0) {
+        if (w.stats_file != nullptr) std::fprintf(w.stats_file, "%d,0,0,0\n", cells.cycle);
+        return;
+    }
+    if (w.watch != nullptr) {
+        const bool known = w.watch->settling().found;
+        w.watch->observe(cells.cells, cells.stride);
+        if (!known && w.watch->settling().found) {
+            f.settling = w.watch->settling();
+            set_run_outcome(report_title(f).c_str());
+        } else if (!w.watch->settling().found && cells.cycle == cells.cycles && cells.cycles > 1) {
+            set_run_outcome(("still changing at cycle " + std::to_string(cells.cycle) + ", the last").c_str());
+        }
+    }
+    if (w.stats_counter != nullptr && w.stats_file != nullptr)
+        write_stats_row(w.stats_file, w.stats_counter->observe(cells.cells, cells.stride));
+}
+
+void write_report() {
+    const std::string text = w.json ? report_json(w.facts) : report_text(w.facts);
+    std::FILE* file = open_output(w.report, "w");
+    if (file == nullptr) return fail("report", w.report, std::strerror(errno));
+    std::fwrite(text.data(), 1, text.size(), file);
+    if (!close_output(file)) fail("report", w.report, std::strerror(errno));
+}
+
+void write_gif() {
+#if VORLIX_SETTLE_GIF
+    const Settling& s = w.facts.settling;
+    if (w.watch == nullptr || !s.found) {
+        const std::string why = w.watch == nullptr ? "the run has no cells"
+                                                   : "the run does not settle by cycle " + std::to_string(w.facts.limit);
+        std::fprintf(stderr, "vorlix: no --loop-gif written: %s\n", why.c_str());
+        note_output_failure();
+        return;
+    }
+    std::FILE* file = std::fopen(w.loop_gif.c_str(), "wb");
+    if (file == nullptr) return fail("GIF", w.loop_gif, std::strerror(errno));
+    std::string error;
+    const LoopGifLook look{w.gif_fps, 1};
+    const bool written = write_loop_gif(file, w.watch->orbit_grid(), w.watch->width(), w.watch->height(),
+                                        w.watch->modulus(), s.period, look, error);
+    const bool closed = close_output(file);
+    if (!written) fail("GIF", w.loop_gif, error);
+    else if (!closed) fail("GIF", w.loop_gif, std::strerror(errno));
+#else
+    fail("GIF", w.loop_gif, "this program writes no GIF");
+#endif
+}
+
+void run_over() {
+    w.done = true;
+    if (!w.ending_known) w.facts.ending = RunEnding::not_begun;
+    w.facts.limit = SETTLE_LIMIT;
+    // The outcome line alone is worth no computing on past the run.
+    if (w.watch != nullptr && (!w.report.empty() || !w.loop_gif.empty())) {
+        w.watch->compute_on(SETTLE_LIMIT);
+        w.facts.settling = w.watch->settling();
+    }
+    if (w.stats_file != nullptr && !close_output(w.stats_file)) fail("statistics", w.stats, std::strerror(errno));
+    w.stats_file = nullptr;
+    if (!w.report.empty()) write_report();
+    if (!w.loop_gif.empty()) write_gif();
+    w.watch.reset();
+    w.stats_counter.reset();
+}
+
+void end_as(RunEnding ending) {
+    if (w.ending_known) return;
+    w.ending_known = true;
+    w.facts.ending = ending;
+}
+
+void on_capture(const Capture& capture, void* /*context*/) {
+    if (w.done) return;
+    switch (capture.moment) {
+        case CaptureMoment::cycle_stands:
+            if (capture.cells != nullptr) note_cycle(*capture.cells);
+            break;
+        case CaptureMoment::sweep_begins:
+            w.in_sweep = true;
+            break;
+        case CaptureMoment::key_entered:
+            if (capture.key == KEY_ESC || capture.key == KEY_F10) w.quit_key = capture.key;
+            break;
+        case CaptureMoment::before_final_clear:
+            if (w.watch != nullptr) w.watch->hold_last();
+            if (!w.in_sweep) end_as(RunEnding::finished);
+            else end_as(w.quit_key == KEY_F10 ? RunEnding::f10 : w.quit_key == KEY_ESC ? RunEnding::esc : RunEnding::quit_key);
+            break;
+        case CaptureMoment::abrupt_end:
+            if (w.watch != nullptr) w.watch->hold_last();
+            if (capture.status == 3) end_as(RunEnding::keys_ran_out);
+            else if (capture.status == 1) end_as(RunEnding::display_lost);
+            else end_as(stop_signal_came() ? RunEnding::signal : RunEnding::closed);
+            break;
+        case CaptureMoment::run_over:
+            run_over();
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace
+
+void settle_writer(const OutputSettings& settings) {
+    set_run_outcome("");
+    if (settings.report.empty() && settings.stats.empty() && settings.loop_gif.empty() && !settings.outcome_line) return;
+    w = Writer{};
+    w.report = settings.report;
+    w.json = settings.report_json;
+    w.stats = settings.stats;
+    w.loop_gif = settings.loop_gif;
+    w.watching = !w.report.empty() || !w.loop_gif.empty() || settings.outcome_line;
+    w.gif_fps = settings.gif_fps;
+    capture_subscribe(on_capture, nullptr);
+}

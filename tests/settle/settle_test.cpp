@@ -1,0 +1,416 @@
+// When a run settles: the report against a plain loop of the rule run to a
+// repeat, the watch and the statistics on plain boards of any shape, the
+// statistics file of a run, the loop GIF read back, and the outcome line.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/program.h"
+#include "machine/capture.h"
+#include "machine/cycle_cells.h"
+#include "machine/run_outcome.h"
+#include "settle/cycle_stats.h"
+#include "settle/settle_watch.h"
+#include "settle/settle_writer.h"
+#include "testkit/gif_reader.h"
+#include "testkit/subprocess.h"
+
+namespace {
+
+using Grid = std::vector<std::int16_t>;
+
+// The rule, plainly: on a width x height torus, a cell takes the next state
+// when one of its four side neighbours holds it.
+Grid plain_step(const Grid& g, int width, int height, int modulus) {
+    Grid out = g;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int target = (g[y * width + x] + 1) % modulus;
+            const int around[4] = {g[((y + height - 1) % height) * width + x], g[y * width + (x + width - 1) % width],
+                                   g[y * width + (x + 1) % width], g[((y + 1) % height) * width + x]};
+            for (const int n : around)
+                if (n == target) out[y * width + x] = static_cast<std::int16_t>(target);
+        }
+    return out;
+}
+
+struct Repeat {
+    std::int64_t settle = 0;  // the first generation the course comes back to
+    std::int64_t period = 0;
+};
+
+// Every grid kept whole, each new one looked up among them.
+Repeat plain_repeat(Grid g, int width, int height, int modulus) {
+    std::map<Grid, std::int64_t> seen;
+    for (std::int64_t generation = 1;; ++generation) {
+        const auto [it, fresh] = seen.emplace(g, generation);
+        if (!fresh) return {it->second, generation - it->second};
+        g = plain_step(g, width, height, modulus);
+    }
+}
+
+std::string temp_path(const std::string& name) {
+    return (std::filesystem::temp_directory_path() / ("vorlix-settle-" + std::to_string(::getpid()) + "-" + name)).string();
+}
+
+std::string read_text(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// What the run showed: its start pattern and the last grid that stood.
+struct Seen {
+    Grid start;
+    int side = 0, modulus = 1, last_cycle = 0;
+} seen;
+
+void note_cycle(const Capture& capture, void* /*context*/) {
+    if (capture.moment != CaptureMoment::cycle_stands) return;
+    const CycleCells& c = *capture.cells;
+    seen.last_cycle = c.cycle;
+    if (c.cycle != 1) return;
+    seen.side = c.side;
+    seen.modulus = c.modulus;
+    seen.start.clear();
+    for (int y = 0; y < c.side; ++y)
+        for (int x = 0; x < c.side; ++x) seen.start.push_back(c.cells[y * c.stride + x]);
+}
+
+void start_watcher(const OutputSettings& /*settings*/) { capture_subscribe(note_cycle, nullptr); }
+
+// The outcome line as a window would show it.
+void writer_with_outcome_line(const OutputSettings& settings) {
+    OutputSettings s = settings;
+    s.outcome_line = true;
+    settle_writer(s);
+}
+
+int run_in_process(const std::vector<std::string>& words) {
+    std::vector<std::string> args = {"vorlix", "--video=headless"};
+    args.insert(args.end(), words.begin(), words.end());
+    std::vector<const char*> argv;
+    for (const auto& a : args) argv.push_back(a.c_str());
+    static constexpr OutputWriter WRITERS[] = {start_watcher, writer_with_outcome_line};
+    std::FILE* saved = stdin;
+    std::FILE* empty = std::tmpfile();
+    stdin = empty;
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    const int status = vorlix_main(static_cast<int>(argv.size()), argv.data(), ProgramParts{nullptr, WRITERS});
+    testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
+    stdin = saved;
+    std::fclose(empty);
+    return status;
+}
+
+std::string json_field(const std::string& json, const std::string& name) {
+    const std::string key = "\"" + name + "\":";
+    const std::size_t at = json.find(key);
+    if (at == std::string::npos) return "";
+    std::size_t end = at + key.size();
+    if (json[end] == '"') return json.substr(end + 1, json.find('"', end + 1) - end - 1);
+    while (end < json.size() && json[end] != ',' && json[end] != '}') ++end;
+    return json.substr(at + key.size(), end - at - key.size());
+}
+
+}  // namespace
+
+TEST(SettleReport, AgreesWithAPlainLoopOfTheRuleRunToARepeat) {
+    enum Kind { in_run, past_run, never_swept, no_cells };
+    struct Case {
+        const char* name;
+        std::vector<std::string> words;
+        Kind kind;          // which ending the case stands for, from the plain loop
+        const char* ended;
+    };
+    const Case cases[] = {
+        {"one_state", {"1", "5", "10"}, in_run, "finished"},
+        {"two_states", {"2", "50", "20"}, in_run, "finished"},
+        {"three_states_past_the_end", {"3", "30", "30"}, past_run, "finished"},
+        {"size_0", {"8", "100", "0"}, no_cells, "finished"},
+        {"size_1", {"8", "50", "1"}, in_run, "finished"},
+        {"size_2", {"5", "50", "2"}, in_run, "finished"},
+        {"negative_size", {"8", "10", "-3"}, no_cells, "finished"},
+        {"esc_in_the_second_sweep", {"--keys=2600:Esc", "8", "100", "50"}, past_run, "Esc"},
+        {"f10_in_the_third_sweep", {"--keys=5100:F10", "8", "100", "50"}, past_run, "F10"},
+        {"frozen_end", {"16", "2000", "120"}, in_run, "finished"},
+        {"period_of_the_side", {"8", "100", "10"}, in_run, "finished"},
+        {"start_pattern_alone", {"8", "1", "10"}, never_swept, "finished"},
+        {"no_cycles", {"8", "0", "10"}, never_swept, "finished"},
+        {"still_changing", {"12", "60", "80"}, past_run, "finished"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = temp_path(std::string(c.name) + ".json");
+        std::vector<std::string> words = {"--report=" + path};
+        words.insert(words.end(), c.words.begin(), c.words.end());
+        seen = Seen{};
+        ASSERT_EQ(run_in_process(words), 0);
+        const std::string json = read_text(path);
+        std::filesystem::remove(path);
+        EXPECT_EQ(json_field(json, "ended"), c.ended) << json;
+        if (c.kind == no_cells) {
+            EXPECT_EQ(json_field(json, "outcome"), "never swept") << json;
+            EXPECT_EQ(json_field(json, "reason"), "no cells") << json;
+            EXPECT_STREQ(run_outcome(), "");
+            continue;
+        }
+        const int side = seen.side;
+        const Repeat r = plain_repeat(seen.start, side, side, seen.modulus);
+        const std::string form = r.period == 1 ? "frozen" : "settled";
+        const Kind kind = std::stoi(c.words[c.words.size() - 2]) <= 1 ? never_swept
+                          : r.settle <= seen.last_cycle                 ? in_run
+                                                                        : past_run;
+        ASSERT_EQ(kind, c.kind) << "the plain loop: settles at " << r.settle << " with period " << r.period;
+        EXPECT_EQ(json_field(json, "last_cycle"), std::to_string(seen.last_cycle)) << json;
+        const std::string brief = r.period == 1 ? "frozen at cycle " + std::to_string(r.settle)
+                                                : "settled at cycle " + std::to_string(r.settle) + ", period " +
+                                                      std::to_string(r.period);
+        if (kind == in_run) {
+            EXPECT_EQ(json_field(json, "outcome"), form) << json;
+            EXPECT_EQ(json_field(json, "settle_cycle"), std::to_string(r.settle)) << json;
+            EXPECT_EQ(json_field(json, "period"), std::to_string(r.period)) << json;
+            EXPECT_EQ(run_outcome(), brief);
+        } else {
+            EXPECT_EQ(json_field(json, "outcome"), kind == never_swept ? "never swept" : "still changing") << json;
+            const std::string computed = json.substr(json.find("\"computed\":"));
+            EXPECT_EQ(json_field(computed, "outcome"), form) << json;
+            EXPECT_EQ(json_field(computed, "settle_cycle"), std::to_string(r.settle)) << json;
+            EXPECT_EQ(json_field(computed, "period"), std::to_string(r.period)) << json;
+            // The window knows only what the run showed.
+            if (kind == past_run && std::string(c.ended) == "finished") {
+                EXPECT_EQ(run_outcome(), "still changing at cycle " + std::to_string(seen.last_cycle) + ", the last");
+            }
+        }
+    }
+}
+
+TEST(SettleReport, SaysTheOutcomeInWordsOnStandardOutput) {
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> lines;  // what the report's block holds, in order
+    };
+    const Case cases[] = {
+        {{"--report", "16", "2000", "120"},
+         {"Vorlix settle report: 16 states, 2000 cycles, size 120", "Outcome: frozen at cycle 889", "Ended: finished"}},
+        {{"--report=-", "14", "600", "200"},
+         {"Vorlix settle report: 14 states, 600 cycles, size 200", "Outcome: still changing at cycle 600, the last",
+          "Computed on without drawing: settled at cycle 868 into period 14", "Ended: finished"}},
+        {{"--report", "8", "100", "0"},
+         {"Vorlix settle report: 8 states, 100 cycles, size 0", "Outcome: never swept: size 0 holds no cells",
+          "Ended: finished"}},
+        {{"--report", "1", "1", "10"},
+         {"Vorlix settle report: 1 state, 1 cycle, size 10", "Outcome: never swept: 1 cycle is the start pattern alone",
+          "Computed on without drawing: frozen at cycle 1", "Ended: finished"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"--video=headless"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const ProcessResult r = run_vorlix(args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        std::size_t at = r.out.find("Vorlix settle report:");
+        ASSERT_NE(at, std::string::npos) << r.out;
+        std::string block = r.out.substr(at);
+        std::string expected;
+        for (const auto& line : c.lines) expected += line + "\n";
+        EXPECT_EQ(block, expected);
+    }
+}
+
+TEST(SettleReport, RefusesOutputsThatCannotBeWritten) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"--report="}, "vorlix: invalid value for --report: ''\n"},
+        {{"--stats"}, "vorlix: option --stats needs a value (--stats=...)\n"},
+        {{"--report", "--stats=-"}, "vorlix: --report and --stats cannot both write to standard output\n"},
+        {{"--stats=" + temp_path("both"), "--loop-gif=" + temp_path("both")},
+         "vorlix: --stats and --loop-gif cannot both write " + temp_path("both") + "\n"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"--video=headless"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        args.insert(args.end(), {"8", "2", "10"});
+        const ProcessResult r = run_vorlix(args);
+        EXPECT_EQ(r.status, 2) << c.message;
+        EXPECT_EQ(r.err.substr(0, c.message.size()), c.message);
+    }
+}
+
+// Boards of any shape, as explore mode has them: the watch fed one grid a
+// generation, then computing on, against the plain loop.
+TEST(SettleWatch, FindsTheRepeatOfPlainBoardsOfAnyShape) {
+    struct Case {
+        int width, height, modulus;
+        unsigned seed;
+        int shown;  // generations fed before computing on
+    };
+    const Case cases[] = {{7, 3, 4, 1, 5},  {1, 9, 3, 2, 40}, {16, 1, 5, 3, 2}, {12, 10, 6, 4, 1000},
+                          {30, 20, 8, 5, 30}, {9, 9, 2, 6, 3},  {25, 40, 3, 7, 10}, {1, 1, 7, 8, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " mod " + std::to_string(c.modulus));
+        std::mt19937 random(c.seed);
+        Grid g(static_cast<std::size_t>(c.width * c.height));
+        for (auto& cell : g) cell = static_cast<std::int16_t>(random() % static_cast<unsigned>(c.modulus));
+        const Repeat r = plain_repeat(g, c.width, c.height, c.modulus);
+        // A stride wider than the board, as a program's grid has.
+        const int stride = c.width + 3;
+        std::vector<Grid> held;
+        SettleWatch watch(c.width, c.height, c.modulus);
+        for (int generation = 1; generation <= c.shown; ++generation) {
+            Grid padded(static_cast<std::size_t>(stride * c.height), -7);
+            for (int y = 0; y < c.height; ++y)
+                for (int x = 0; x < c.width; ++x) padded[y * stride + x] = g[y * c.width + x];
+            held.push_back(std::move(padded));
+            watch.observe(held.back().data(), stride);
+            g = plain_step(g, c.width, c.height, c.modulus);
+        }
+        watch.compute_on(100000);
+        ASSERT_TRUE(watch.settling().found);
+        EXPECT_EQ(watch.settling().settle, r.settle);
+        EXPECT_EQ(watch.settling().period, r.period);
+    }
+}
+
+TEST(SettleWatch, StopsComputingOnAtItsLimit) {
+    // A band round a 64-cell ring of 64 states comes back after 64 generations only.
+    Grid ring(64);
+    for (int x = 0; x < 64; ++x) ring[static_cast<std::size_t>(x)] = static_cast<std::int16_t>(63 - x);
+    SettleWatch watch(64, 1, 64);
+    watch.observe(ring.data(), 64);
+    watch.compute_on(50);
+    EXPECT_FALSE(watch.settling().found);
+    EXPECT_EQ(watch.generation(), 50);
+    watch.compute_on(1000);
+    ASSERT_TRUE(watch.settling().found);
+    EXPECT_EQ(watch.settling().settle, 1);
+    EXPECT_EQ(watch.settling().period, 64);
+}
+
+TEST(CycleStats, CountsTheSpiralCoresByTheirSense) {
+    struct Case {
+        const char* name;
+        int modulus;
+        int a, b, c, d;  // the square at (1, 1): its top left, top right, bottom right, bottom left
+        std::int64_t clockwise, anticlockwise;
+    };
+    const Case cases[] = {
+        {"rising_clockwise", 8, 0, 2, 4, 6, 1, 0},
+        {"rising_anticlockwise", 8, 0, 6, 4, 2, 0, 1},
+        {"one_step_each", 4, 0, 1, 2, 3, 1, 0},
+        {"no_winding", 8, 0, 2, 3, 1, 0, 0},
+        // A step of half the states goes either way: no core.
+        {"half_turn", 4, 0, 2, 0, 2, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Grid g(16, 0);  // 4 x 4, all 0 but the square
+        g[1 * 4 + 1] = static_cast<std::int16_t>(c.a);
+        g[1 * 4 + 2] = static_cast<std::int16_t>(c.b);
+        g[2 * 4 + 2] = static_cast<std::int16_t>(c.c);
+        g[2 * 4 + 1] = static_cast<std::int16_t>(c.d);
+        CycleStats stats(4, 4, c.modulus);
+        const StatsRow& row = stats.observe(g.data(), 4);
+        EXPECT_EQ(row.clockwise, c.clockwise);
+        EXPECT_EQ(row.anticlockwise, c.anticlockwise);
+        EXPECT_EQ(row.changed, 0);
+    }
+}
+
+TEST(CycleStats, TheFileHoldsARowACycleOfTheRunsGrids) {
+    const std::string path = temp_path("stats.csv");
+    seen = Seen{};
+    ASSERT_EQ(run_in_process({"--stats=" + path, "5", "12", "9"}), 0);
+    std::ifstream in(path);
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line, "cycle,state_0,state_1,state_2,state_3,state_4,changed,cores_clockwise,cores_anticlockwise");
+    Grid g = seen.start, before;
+    int rows = 0;
+    while (std::getline(in, line)) {
+        ++rows;
+        SCOPED_TRACE("cycle " + std::to_string(rows));
+        std::vector<long long> fields;
+        std::stringstream s(line);
+        for (std::string f; std::getline(s, f, ',');) fields.push_back(std::stoll(f));
+        ASSERT_EQ(fields.size(), 9u);
+        EXPECT_EQ(fields[0], rows);
+        for (int state = 0; state < 5; ++state)
+            EXPECT_EQ(fields[static_cast<std::size_t>(1 + state)], std::count(g.begin(), g.end(), state));
+        long long changed = 0;
+        for (std::size_t i = 0; i < before.size(); ++i) changed += before[i] != g[i];
+        EXPECT_EQ(fields[6], changed);
+        before = g;
+        g = plain_step(g, 9, 9, 5);
+    }
+    EXPECT_EQ(rows, 12);
+    std::filesystem::remove(path);
+}
+
+// Frame k of the loop GIF is k generations into the repeating course, and
+// the frame after the last would be the first again.
+TEST(LoopGif, OnePeriodThatLoopsSeamlessly) {
+    struct Case {
+        std::vector<std::string> words;
+        std::int64_t period;
+    };
+    const Case cases[] = {
+        {{"8", "100", "10"}, 10},     // settled in the run
+        {{"8", "1", "10"}, 10},       // settled only past the run
+        {{"16", "2000", "120"}, 1},   // frozen: one frame
+        {{"4", "30", "40"}, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.words[0] + " " + c.words[1] + " " + c.words[2]);
+        const std::string path = temp_path("loop.gif");
+        std::vector<std::string> words = {"--loop-gif=" + path, "--gif-fps=10"};
+        words.insert(words.end(), c.words.begin(), c.words.end());
+        seen = Seen{};
+        ASSERT_EQ(run_in_process(words), 0);
+        const GifRead gif = read_gif(path);
+        std::filesystem::remove(path);
+        ASSERT_TRUE(gif.ok) << gif.error;
+        EXPECT_TRUE(gif.loops);
+        const int side = seen.side;
+        ASSERT_EQ(gif.width, side);
+        ASSERT_EQ(gif.height, side);
+        ASSERT_EQ(static_cast<std::int64_t>(gif.frames.size()), c.period);
+        // Colours back to states: 3 x state mod 16 tells up to 16 states apart.
+        int state_of[16];
+        for (int s = 0; s < 16; ++s) state_of[(3 * s) & 15] = s;
+        std::vector<Grid> frames;
+        for (const GifFrameRead& f : gif.frames) {
+            Grid g;
+            for (int y = 0; y < side; ++y)
+                for (int x = 0; x < side; ++x) g.push_back(static_cast<std::int16_t>(state_of[f.picture.pixels[static_cast<std::size_t>(y * side + x)] & 15]));
+            frames.push_back(std::move(g));
+            if (c.period > 1) {
+                EXPECT_EQ(f.delay_cs, 10);
+            }
+        }
+        for (std::size_t k = 0; k < frames.size(); ++k)
+            EXPECT_EQ(plain_step(frames[k], side, side, seen.modulus), frames[(k + 1) % frames.size()]) << "frame " << k;
+        // The course from the run's start reaches the first frame.
+        Grid g = seen.start;
+        bool reached = false;
+        for (int generation = 0; generation < 3000 && !reached; ++generation) {
+            reached = g == frames[0];
+            g = plain_step(g, side, side, seen.modulus);
+        }
+        EXPECT_TRUE(reached);
+    }
+}
