@@ -96,11 +96,6 @@ int vorlix_main(int argc, const char* const* argv, const ProgramParts& parts) {
     for (std::size_t i = 0; i < std::size(outputs); ++i) {
         const auto& [option, path] = outputs[i];
         if (path.empty()) continue;
-        // Two outputs into one file would leave neither whole.
-        for (std::size_t j = 0; j < i; ++j)
-            if (outputs[j].second == path)
-                return usage_error(std::string(outputs[j].first) + " and " + option + " cannot both write " +
-                                   (path == "-" ? std::string("to standard output") : path));
         const std::string_view name = option;
         if (path == "-" && (name == "--report" || name == "--stats")) continue;  // standard output
         if (!parts.has_files) return usage_error(std::string("cannot write ") + option + "=" + path + ": this program has no files");

@@ -237,9 +237,10 @@ TEST(SettleReport, RefusesOutputsThatCannotBeWritten) {
     const Case cases[] = {
         {{"--report="}, "vorlix: invalid value for --report: ''\n"},
         {{"--stats"}, "vorlix: option --stats needs a value (--stats=...)\n"},
-        {{"--report", "--stats=-"}, "vorlix: --report and --stats cannot both write to standard output\n"},
+        {{"--report", "--stats=-"}, "vorlix: --report=- and --stats=- name one file: each output needs its own\n"},
         {{"--stats=" + temp_path("both"), "--loop-gif=" + temp_path("both")},
-         "vorlix: --stats and --loop-gif cannot both write " + temp_path("both") + "\n"},
+         "vorlix: --stats=" + temp_path("both") + " and --loop-gif=" + temp_path("both") +
+             " name one file: each output needs its own\n"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args = {"--video=headless"};
