@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Typed typed = type_lines(std::string_view(reinterpret_cast<const char*>(data), size));
     const std::string_view input = typed.text;
     ByteStream stream(data, size);
-    HeadlessSession session(stream.file());
+    FreshPlatform session(stream.file());
 
     const Answer states = read_answer(input, 0);
     const Answer cycles = read_answer(input, states.stop);

@@ -130,7 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                    same_options(reread, options),
                "the options written out read back differently (%s)", error.c_str());
 
-    HeadlessSession session(nullptr);
+    FreshPlatform session(nullptr);
     select_display();
     read_parameters(options.positional);
     std::int16_t states = 0, cycles = 0, grid = 0;

@@ -17,6 +17,7 @@
 #include "machine/screen_image.h"
 #include "machine/screen.h"
 #include "run/shared_state.h"
+#include "testkit/fresh_platform.h"
 #include "testkit/screen_text.h"
 
 #define FUZZ_CHECK(condition, ...)                                                            \
@@ -56,22 +57,6 @@ inline std::int16_t exact_low16(std::string_view digits, bool negative) {
     if (negative) low = (0x10000u - low) & 0xFFFFu;  // two's complement of the magnitude
     return static_cast<std::int16_t>(low >= 0x8000u ? static_cast<int>(low) - 0x10000 : static_cast<int>(low));
 }
-
-// The program's state as at its start, on the headless display, with the given
-// console input (null: none at all). Ends the run when it goes out of scope.
-class HeadlessSession {
-public:
-    explicit HeadlessSession(std::FILE* input) {
-        display_ = make_headless_display(input);
-        start_run(MachineSettings{}, display_.get());
-    }
-    ~HeadlessSession() { stop_run(); }
-    HeadlessSession(const HeadlessSession&) = delete;
-    HeadlessSession& operator=(const HeadlessSession&) = delete;
-
-private:
-    std::unique_ptr<Display> display_;
-};
 
 // Console input from bytes: a memory stream, or none for no bytes.
 class ByteStream {

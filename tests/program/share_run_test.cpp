@@ -3,9 +3,7 @@
 // input and output files the program refuses.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -104,34 +102,6 @@ TEST_F(ShareRun, ARecordedHeadlessRunReplaysToTheSameScreen) {
     }
 }
 
-// Starts the headless program with its input left open (so a dialogue waits),
-// sends it a signal after a while, and returns its exit status.
-int signalled_run(std::vector<std::string> args, int signal_number) {
-    args.insert(args.begin(), {VORLIX_BINARY, "--video=headless"});
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    int input[2];
-    if (pipe(input) != 0) return -1;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(input[0], 0);
-        close(input[0]);
-        close(input[1]);
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    close(input[0]);
-    usleep(1000 * 1000);  // well after the start, even in the sanitizer build
-    kill(pid, signal_number);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    close(input[1]);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
 TEST_F(ShareRun, ASignalEndsAHeadlessRunWithEveryOutputWritten) {
     struct Case {
         const char* name;
@@ -148,7 +118,8 @@ TEST_F(ShareRun, ASignalEndsAHeadlessRunWithEveryOutputWritten) {
         args.push_back("--record=" + file("s"));
         args.push_back("--screenshot=" + file("ended.png"));
         args.push_back("--gif=" + file("ended.gif"));
-        ASSERT_EQ(signalled_run(args, c.signal_number), 0);
+        args.insert(args.begin(), "--video=headless");
+        ASSERT_EQ(run_vorlix_signalled(args, c.signal_number), 0);
         const std::string session = text_of(file("s"));
         // Cut short with status 0: "end at LOOK status 0", perhaps marked before a sweep.
         EXPECT_NE(session.find("\nend at "), std::string::npos) << session;

@@ -16,22 +16,15 @@
 #include "run/entry.h"
 #include "run/keyboard_controls.h"
 #include "run/shared_state.h"
+#include "testkit/fresh_platform.h"
 #include "testkit/screen_text.h"
 
 namespace {
 
 class ControlsDirect : public ::testing::Test {
 protected:
-    void open(Adapter adapter = Adapter::vga) {
-        display_ = make_headless_display(nullptr);
-        start_run(MachineSettings{.adapter = adapter}, display_.get());
-        select_display();
-    }
-    void SetUp() override { open(); }
-    void TearDown() override {
-        set_video_mode(-1);
-        stop_run();
-    }
+    void SetUp() override { select_display(); }
+    void TearDown() override { set_video_mode(-1); }
     // Something in every pixel of the area the readouts use, so that a stray
     // write or a blank shows.
     static void fill_with_pattern() {
@@ -40,7 +33,7 @@ protected:
     }
 
 private:
-    std::unique_ptr<Display> display_;
+    FreshPlatform platform_{nullptr};
 };
 
 TEST_F(ControlsDirect, FrameWithMatrixOffDrawsAndWritesNothing) {

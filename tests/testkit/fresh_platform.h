@@ -15,20 +15,24 @@
 #include "machine/screen.h"
 #include "run/shared_state.h"
 
+// The one clean start of the platform for such tests: the state as at the
+// program's start, the headless display, a key script; ends the run when it
+// goes out of scope.
 class FreshPlatform {
 public:
+    // Console input: these bytes, then the end of the input.
     explicit FreshPlatform(Adapter adapter = Adapter::vga, std::vector<ScriptedPress> presses = {},
                            const std::string& input = "")
-        : presses_(std::move(presses)) {
-        input_ = std::tmpfile();
+        : presses_(std::move(presses)), input_(std::tmpfile()), owns_input_(true) {
         std::fwrite(input.data(), 1, input.size(), input_);
         std::rewind(input_);
-        display_ = make_headless_display(input_);
-        start_run(MachineSettings{.adapter = adapter}, display_.get(), presses_);
+        start(adapter);
     }
+    // Console input read from the caller's stream; null: no console input at all.
+    explicit FreshPlatform(std::FILE* input, Adapter adapter = Adapter::vga) : input_(input) { start(adapter); }
     ~FreshPlatform() {
         stop_run();
-        std::fclose(input_);
+        if (owns_input_) std::fclose(input_);
     }
     FreshPlatform(const FreshPlatform&) = delete;
     FreshPlatform& operator=(const FreshPlatform&) = delete;
@@ -36,8 +40,14 @@ public:
     Display& headless() { return *display_; }
 
 private:
+    void start(Adapter adapter) {
+        display_ = make_headless_display(input_);
+        start_run(MachineSettings{.adapter = adapter}, display_.get(), presses_);
+    }
+
     std::vector<ScriptedPress> presses_;
     std::FILE* input_ = nullptr;
+    bool owns_input_ = false;
     std::unique_ptr<Display> display_;
 };
 

@@ -88,3 +88,31 @@ ProcessResult run_vorlix(const std::vector<std::string>& args, const std::string
     argv.insert(argv.end(), args.begin(), args.end());
     return run_process(argv, input, timeout_ms);
 }
+
+int run_vorlix_signalled(const std::vector<std::string>& args, int signal_number, int after_ms) {
+    std::vector<std::string> words = {VORLIX_BINARY};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    int input[2];
+    if (pipe(input) != 0) return -1;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(input[0], 0);
+        close(input[0]);
+        close(input[1]);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(input[0]);
+    // The default well after the start, even in the sanitizer build.
+    usleep(static_cast<useconds_t>(after_ms) * 1000);
+    kill(pid, signal_number);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(input[1]);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}

@@ -17,3 +17,8 @@ ProcessResult run_process(const std::vector<std::string>& argv, const std::strin
 
 // The built vorlix binary with these arguments.
 ProcessResult run_vorlix(const std::vector<std::string>& args, const std::string& input = "", int timeout_ms = 60000);
+
+// The built vorlix binary with these arguments, its standard input left open
+// (so that a dialogue waits) and its standard output dropped, sent
+// signal_number after after_ms; its exit status, or 128 + signal.
+int run_vorlix_signalled(const std::vector<std::string>& args, int signal_number, int after_ms = 1000);

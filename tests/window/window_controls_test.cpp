@@ -10,6 +10,7 @@
 
 #include "testkit/program_texts.h"
 #include "testkit/screen_text.h"
+#include "testkit/window_test.h"
 #include "testkit/xvfb.h"
 
 namespace {
@@ -47,8 +48,9 @@ bool same_picture(const IndexedImage& a, const IndexedImage& b) {
     return true;
 }
 
-TEST(WindowControls, HelpMatrixFreezeResumeAndQuitFromTheKeyboard) {
-    if (!window_tests_possible()) GTEST_SKIP() << "Xvfb, xdotool or ImageMagick missing";
+using WindowControls = WindowTest;
+
+TEST_F(WindowControls, HelpMatrixFreezeResumeAndQuitFromTheKeyboard) {
     Xvfb x;
     ASSERT_TRUE(x.ok());
     WindowProgram program(x, {"--speed=4", "8", "1000", "100"});

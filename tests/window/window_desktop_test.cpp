@@ -16,6 +16,7 @@
 #include "output/png/png_file.h"
 #include "testkit/program_texts.h"
 #include "testkit/screen_text.h"
+#include "testkit/window_test.h"
 #include "testkit/xvfb.h"
 
 namespace {
@@ -113,12 +114,7 @@ const OpeningCase OPENINGS[] = {
     {"Screen640x480Managed", {640, 480, true}, {}, 640, 480, ""},
 };
 
-class Opening : public testing::TestWithParam<OpeningCase> {
-protected:
-    void SetUp() override {
-        if (!window_tests_possible()) GTEST_SKIP() << "Xvfb, xdotool or ImageMagick missing";
-    }
-};
+class Opening : public WindowTestWithParam<OpeningCase> {};
 
 TEST_P(Opening, LargestWholeScaleThatFitsWithItsFrameCentredOnTheScreen) {
     const OpeningCase& c = GetParam();
@@ -182,12 +178,7 @@ const FullScreenCase FULL_SCREENS[] = {
     {"NoManagerFitted", false, false, Fit::height},
 };
 
-class FullScreen : public testing::TestWithParam<FullScreenCase> {
-protected:
-    void SetUp() override {
-        if (!window_tests_possible()) GTEST_SKIP() << "Xvfb, xdotool or ImageMagick missing";
-    }
-};
+class FullScreen : public WindowTestWithParam<FullScreenCase> {};
 
 TEST_P(FullScreen, AltEnterTogglesItAndThePictureFollowsTheRealSize) {
     const FullScreenCase& c = GetParam();
@@ -255,12 +246,7 @@ const ResizeCase RESIZES[] = {
     {"FrozenFitted", false, true, Fit::height},
 };
 
-class Resized : public testing::TestWithParam<ResizeCase> {
-protected:
-    void SetUp() override {
-        if (!window_tests_possible()) GTEST_SKIP() << "Xvfb, xdotool or ImageMagick missing";
-    }
-};
+class Resized : public WindowTestWithParam<ResizeCase> {};
 
 TEST_P(Resized, ThePictureFollowsAtOnceAndTheWindowStaysAtLeastOneX) {
     const ResizeCase& c = GetParam();
@@ -305,12 +291,7 @@ INSTANTIATE_TEST_SUITE_P(States, Resized, testing::ValuesIn(RESIZES),
 
 // --- The icon: the program's own spiral, with and without a manager.
 
-class Icon : public testing::TestWithParam<bool> {
-protected:
-    void SetUp() override {
-        if (!window_tests_possible()) GTEST_SKIP() << "Xvfb, xdotool or ImageMagick missing";
-    }
-};
+class Icon : public WindowTestWithParam<bool> {};
 
 TEST_P(Icon, TheWindowCarriesTheSpiral) {
     Xvfb x({1280, 1024, GetParam()});

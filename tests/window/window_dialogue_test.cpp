@@ -13,6 +13,7 @@
 #include "output/png/png_file.h"
 #include "testkit/program_texts.h"
 #include "testkit/screen_text.h"
+#include "testkit/window_test.h"
 #include "testkit/xvfb.h"
 
 
@@ -27,8 +28,9 @@ IndexedImage capture_row(WindowProgram& p, int row, const std::string& text) {
 
 }  // namespace
 
-TEST(WindowDialogue, TypedAnswersWithCorrectionsSetTheParameters) {
-    if (!window_tests_possible()) GTEST_SKIP() << "Xvfb, xdotool or ImageMagick missing";
+using WindowDialogue = WindowTest;
+
+TEST_F(WindowDialogue, TypedAnswersWithCorrectionsSetTheParameters) {
     Xvfb x;
     ASSERT_TRUE(x.ok());
     WindowProgram program(x, {"--speed=2"});
@@ -79,8 +81,7 @@ TEST(WindowDialogue, TypedAnswersWithCorrectionsSetTheParameters) {
     EXPECT_EQ(program.wait_exit(20000), 0) << program.stderr_text();
 }
 
-TEST(WindowDialogue, CtrlDAtTheStartOfALineEndsTheInput) {
-    if (!window_tests_possible()) GTEST_SKIP() << "Xvfb, xdotool or ImageMagick missing";
+TEST_F(WindowDialogue, CtrlDAtTheStartOfALineEndsTheInput) {
     Xvfb x;
     ASSERT_TRUE(x.ok());
     WindowProgram program(x, {});
@@ -124,12 +125,7 @@ struct LayoutCase {
 
 void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.layout; }
 
-class LayoutDialogue : public testing::TestWithParam<LayoutCase> {
-protected:
-    void SetUp() override {
-        if (!window_tests_possible()) GTEST_SKIP() << "Xvfb, xdotool or ImageMagick missing";
-    }
-};
+class LayoutDialogue : public WindowTestWithParam<LayoutCase> {};
 
 }  // namespace
 
@@ -179,12 +175,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, LayoutDialogue,
 // While a console line is read, an underscore blinks at the text cursor,
 // drawn over the window's picture only: the screen (and so a screenshot)
 // never holds it. In both modes: the 350-line cells are 14 lines high.
-class Cursor : public testing::TestWithParam<const char*> {
-protected:
-    void SetUp() override {
-        if (!window_tests_possible()) GTEST_SKIP() << "Xvfb, xdotool or ImageMagick missing";
-    }
-};
+class Cursor : public WindowTestWithParam<const char*> {};
 
 TEST_P(Cursor, BlinksAtTheTextCursorAndIsNeverPartOfTheScreen) {
     const std::string adapter = GetParam();

@@ -20,6 +20,7 @@
 #include "output/png/png_file.h"
 #include "testkit/program_texts.h"
 #include "testkit/screen_text.h"
+#include "testkit/window_test.h"
 #include "testkit/xvfb.h"
 
 
@@ -85,10 +86,11 @@ enum class Ending { window_closed, window_destroyed, ctrl_c, ctrl_break, sigint,
 const char* const ENDING_NAMES[] = {"WindowClosed", "WindowDestroyed", "CtrlC", "CtrlBreak", "Sigint", "Sigterm"};
 void PrintTo(Ending e, std::ostream* out) { *out << ENDING_NAMES[static_cast<int>(e)]; }
 
-class WindowEndings : public testing::TestWithParam<std::tuple<int, Ending>> {
+class WindowEndings : public WindowTestWithParam<std::tuple<int, Ending>> {
 protected:
     void SetUp() override {
-        if (!window_tests_possible()) GTEST_SKIP() << "Xvfb, xdotool or ImageMagick missing";
+        WindowTestWithParam::SetUp();
+        if (IsSkipped()) return;
         // A shell that started the tests in the background may have left the
         // signals ignored, and the program would inherit that.
         signal(SIGINT, SIG_DFL);
@@ -146,12 +148,7 @@ INSTANTIATE_TEST_SUITE_P(EveryState, WindowEndings,
 // Under a window manager SDL's own clean-up of a window that was destroyed
 // from outside would wait for an answer that never comes: the program must
 // end all the same, at once and with status 0.
-class DestroyedUnderAManager : public testing::TestWithParam<int> {
-protected:
-    void SetUp() override {
-        if (!window_tests_possible()) GTEST_SKIP() << "Xvfb, xdotool or ImageMagick missing";
-    }
-};
+class DestroyedUnderAManager : public WindowTestWithParam<int> {};
 
 TEST_P(DestroyedUnderAManager, CountsAsClosed) {
     const State& state = STATES[GetParam()];
@@ -173,12 +170,7 @@ INSTANTIATE_TEST_SUITE_P(States, DestroyedUnderAManager, testing::Values(0, 1, 2
 // The display server goes away under the running program: it ends with a
 // message naming the lost connection and status 1, does not hang, and the
 // screenshot is written from the screen it holds.
-class LostDisplay : public testing::TestWithParam<int> {
-protected:
-    void SetUp() override {
-        if (!window_tests_possible()) GTEST_SKIP() << "Xvfb, xdotool or ImageMagick missing";
-    }
-};
+class LostDisplay : public WindowTestWithParam<int> {};
 
 TEST_P(LostDisplay, EndsWithAMessage) {
     const State& state = STATES[GetParam()];
@@ -218,10 +210,11 @@ INSTANTIATE_TEST_SUITE_P(EveryState, LostDisplay, testing::Range(0, static_cast<
 // A key held down for seconds repeats about 25 times a second. The presses go
 // through the one queue of at most 15; none of them may break anything or
 // block the presses that follow.
-class HeldKey : public testing::Test {
+class HeldKey : public WindowTest {
 protected:
     void SetUp() override {
-        if (!window_tests_possible()) GTEST_SKIP() << "Xvfb, xdotool or ImageMagick missing";
+        WindowTest::SetUp();
+        if (IsSkipped()) return;
         ASSERT_TRUE(x.ok());
     }
     void hold(WindowProgram& p, const std::string& key) {
@@ -299,12 +292,13 @@ private:
     std::optional<std::string> old_;
 };
 
+using LateWakeup = WindowTest;
+
 // SDL wakes its own event wait with a message to the window over a second X
 // connection; when the window closes before the server gets to it, the
 // server answers BadWindow. The double makes every such message meet that
 // answer, so the race a loaded machine runs into now and then happens each time.
-TEST(LateWakeup, ABadWindowAnswerAfterTheWindowClosedStillEndsWithStatusZero) {
-    if (!window_tests_possible()) GTEST_SKIP() << "Xvfb, xdotool or ImageMagick missing";
+TEST_F(LateWakeup, ABadWindowAnswerAfterTheWindowClosedStillEndsWithStatusZero) {
     Xvfb x;
     ASSERT_TRUE(x.ok());
     std::unique_ptr<WindowProgram> program;

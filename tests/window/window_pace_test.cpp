@@ -21,6 +21,7 @@
 #include "testkit/headless_run.h"
 #include "testkit/program_texts.h"
 #include "testkit/screen_text.h"
+#include "testkit/window_test.h"
 #include "testkit/xvfb.h"
 
 namespace {
@@ -31,12 +32,7 @@ using Steady = std::chrono::steady_clock;
 constexpr int SIZE = 100;
 constexpr int GRID_X = 350, GRID_Y = 120;  // the grid's cell (0, 0) on the 480-line screen
 
-class WindowPace : public testing::Test {
-protected:
-    void SetUp() override {
-        if (!window_tests_possible()) GTEST_SKIP() << "Xvfb, xdotool or ImageMagick missing";
-    }
-};
+class WindowPace : public WindowTest {};
 
 bool same_row(const IndexedImage& a, const IndexedImage& b, int y) {
     for (int x = 0; x < SIZE; ++x)
@@ -161,12 +157,7 @@ long long milliseconds_to_stop(Stop how) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(*gone - *start).count();
 }
 
-class UnpacedStop : public testing::TestWithParam<Stop> {
-protected:
-    void SetUp() override {
-        if (!window_tests_possible()) GTEST_SKIP() << "Xvfb, xdotool or ImageMagick missing";
-    }
-};
+class UnpacedStop : public WindowTestWithParam<Stop> {};
 
 }  // namespace
 

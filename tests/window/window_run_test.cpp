@@ -10,6 +10,7 @@
 #include "testkit/program_texts.h"
 #include "testkit/headless_run.h"
 #include "testkit/screen_text.h"
+#include "testkit/window_test.h"
 #include "testkit/xvfb.h"
 
 namespace {
@@ -31,11 +32,10 @@ int passes_ahead(const IndexedImage& a, const IndexedImage& b) {
     return -1;
 }
 
-class WindowRun : public ::testing::TestWithParam<const char*> {};
+class WindowRun : public WindowTestWithParam<const char*> {};
 
 // Paced, and unpaced, where the passes pause 0.1 s all the same.
 TEST_P(WindowRun, FinishesCyclesTheColoursAndClosesOnAKey) {
-    if (!window_tests_possible()) GTEST_SKIP() << "Xvfb, xdotool or ImageMagick missing";
     const std::string speed = GetParam();
     // The final picture, computed without a window.
     const HeadlessRun reference = run_headless({"8", "20", std::to_string(SIZE)});
@@ -71,10 +71,9 @@ INSTANTIATE_TEST_SUITE_P(Speeds, WindowRun, ::testing::Values("30", "max"));
 
 // The number pad's keys are key presses like any other, with Num Lock on (a
 // digit) and off (a cursor key): one ends the colour cycling.
-class PadKey : public ::testing::TestWithParam<bool> {};
+class PadKey : public WindowTestWithParam<bool> {};
 
 TEST_P(PadKey, EndsTheColourCycling) {
-    if (!window_tests_possible()) GTEST_SKIP() << "Xvfb, xdotool or ImageMagick missing";
     const bool num_lock = GetParam();
     Xvfb x;
     ASSERT_TRUE(x.ok());

@@ -16,6 +16,7 @@
 #include "testkit/program_texts.h"
 #include "testkit/screen_text.h"
 #include "testkit/subprocess.h"
+#include "testkit/window_test.h"
 #include "testkit/xvfb.h"
 
 namespace {
@@ -146,10 +147,11 @@ const Case CASES[] = {
      }},
 };
 
-class WindowSessions : public testing::TestWithParam<int> {
+class WindowSessions : public WindowTestWithParam<int> {
 protected:
     void SetUp() override {
-        if (!window_tests_possible()) GTEST_SKIP() << "Xvfb, xdotool or ImageMagick missing";
+        WindowTestWithParam::SetUp();
+        if (IsSkipped()) return;
         dir_ = fs::temp_directory_path() / ("vorlix-window-share-" + std::to_string(getpid()) + "-" + std::to_string(GetParam()));
         fs::create_directories(dir_);
     }
@@ -206,10 +208,11 @@ TEST_P(WindowSessions, ReplayToTheRecordedScreenHeadlessAndInTheWindow) {
     EXPECT_TRUE(same_file(file("replay.gif"), file("window.gif"))) << "the GIF, window replay\n" << session;
 }
 
+using WindowReplay = WindowTest;
+
 // A session recorded headless ends in the window as it ended there: the
 // finish stops when the script is spent, a freeze with nothing more ends with 3.
-TEST(WindowReplay, OfAHeadlessSessionEndsAsTheHeadlessRunDid) {
-    if (!window_tests_possible()) GTEST_SKIP() << "Xvfb, xdotool or ImageMagick missing";
+TEST_F(WindowReplay, OfAHeadlessSessionEndsAsTheHeadlessRunDid) {
     const fs::path dir = fs::temp_directory_path() / ("vorlix-window-replay-" + std::to_string(getpid()));
     fs::create_directories(dir);
     const auto file = [&](const std::string& name) { return (dir / name).string(); };

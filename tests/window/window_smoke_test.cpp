@@ -4,10 +4,12 @@
 
 #include "testkit/program_texts.h"
 #include "testkit/screen_text.h"
+#include "testkit/window_test.h"
 #include "testkit/xvfb.h"
 
-TEST(WindowSmoke, ShowsTitleAndPatternScaled) {
-    if (!window_tests_possible()) GTEST_SKIP() << "Xvfb, xdotool or ImageMagick missing";
+using WindowSmoke = WindowTest;
+
+TEST_F(WindowSmoke, ShowsTitleAndPatternScaled) {
     Xvfb x;
     ASSERT_TRUE(x.ok());
     WindowProgram program(x, {"--speed=1", "8", "100", "100"});
