@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
 namespace {
 
@@ -64,6 +65,68 @@ bool place_of(const std::string& path, Place& place) {
     return true;
 }
 
+
+// Where an output goes: the file at the end of its links, or in place.
+struct Target {
+    std::string path;
+    bool in_place = false;
+};
+
+bool magic(const std::string& path) { return path.starts_with("/dev/") || path.starts_with("/proc/"); }
+
+int resolve(std::string path, Target& target) {
+    bool through_magic = magic(path);
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0) {
+            if (errno != ENOENT) return errno;
+            target = {path, through_magic};  // made here
+            return 0;
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            target = {path, through_magic || !S_ISREG(st.st_mode)};
+            return 0;
+        }
+        char link[PATH_MAX];
+        const ssize_t n = ::readlink(path.c_str(), link, sizeof link);
+        if (n < 0) return errno;
+        if (static_cast<std::size_t>(n) == sizeof link) return ENAMETOOLONG;
+        const std::string to(link, static_cast<std::size_t>(n));
+        const std::size_t slash = path.rfind('/');
+        path = to.starts_with('/') || slash == std::string::npos ? to : path.substr(0, slash + 1) + to;
+        through_magic = through_magic || magic(path);
+    }
+    return ELOOP;
+}
+
+// A new file of our own beside `path`: ".NAME.vorlix-PID-N" in its folder.
+int create_beside(const std::string& path, std::FILE*& file, std::string& created) {
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    // Cut to leave room for the marks within a name's longest.
+    const std::string name = (slash == std::string::npos ? path : path.substr(slash + 1)).substr(0, 200);
+    static unsigned counter = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string candidate =
+            folder + "." + name + ".vorlix-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            return errno;
+        }
+        file = ::fdopen(fd, "wb");
+        if (file == nullptr) {
+            const int reason = errno;
+            ::close(fd);
+            ::unlink(candidate.c_str());
+            return reason;
+        }
+        created = candidate;
+        return 0;
+    }
+    return EEXIST;
+}
+
 }  // namespace
 
 bool same_file(const std::string& a, const std::string& b) {
@@ -75,16 +138,62 @@ bool same_file(const std::string& a, const std::string& b) {
 int check_writable(const std::string& path) {
     const int created = try_creating(path);
     if (created != EEXIST) return created;
-    // Something is there (a file, a link): opened as the writer will open it,
-    // but neither created, truncated nor kept.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd >= 0) {
-        ::close(fd);
-        return 0;
+    // Something is there (a file, a link): looked at, never opened.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        if (errno != ENOENT) return errno;
+        // A link to no file: the writer creates the file it points to.
+        std::string end;
+        if (const int reason = end_of_links(path, end); reason != 0) return reason;
+        return try_creating(end);
     }
-    if (errno != ENOENT) return errno;
-    // A link to no file: the writer creates the file it points to.
-    std::string end;
-    if (const int reason = end_of_links(path, end); reason != 0) return reason;
-    return try_creating(end);
+    if (S_ISDIR(st.st_mode)) return EISDIR;
+    if (::access(path.c_str(), W_OK) != 0) return errno;
+    Target target;
+    if (const int reason = resolve(path, target); reason != 0) return reason;
+    if (target.in_place) return 0;
+    // The new file is made beside the old one, then renamed over it.
+    std::FILE* probe = nullptr;
+    std::string temporary;
+    if (const int reason = create_beside(target.path, probe, temporary); reason != 0) return reason;
+    std::fclose(probe);
+    ::unlink(temporary.c_str());
+    return 0;
+}
+
+int OutputFile::open(const std::string& path) {
+    abandon();
+    Target target;
+    if (const int reason = resolve(path, target); reason != 0) return reason;
+    if (target.in_place) {
+        errno = 0;
+        file_ = std::fopen(path.c_str(), "wb");
+        return file_ != nullptr ? 0 : errno != 0 ? errno : EIO;
+    }
+    if (const int reason = create_beside(target.path, file_, temporary_); reason != 0) return reason;
+    target_ = target.path;
+    // A file replaced keeps its permissions.
+    struct stat st {};
+    if (::stat(target_.c_str(), &st) == 0) ::fchmod(::fileno(file_), st.st_mode & 07777);
+    return 0;
+}
+
+int OutputFile::commit() {
+    if (file_ == nullptr) return EBADF;
+    errno = 0;
+    int reason = 0;
+    if (std::fflush(file_) != 0 || std::ferror(file_) != 0) reason = errno != 0 ? errno : EIO;
+    if (std::fclose(file_) != 0 && reason == 0) reason = errno != 0 ? errno : EIO;
+    file_ = nullptr;
+    if (reason == 0 && !temporary_.empty() && ::rename(temporary_.c_str(), target_.c_str()) != 0) reason = errno;
+    if (reason != 0 && !temporary_.empty()) ::unlink(temporary_.c_str());
+    temporary_.clear();
+    return reason;
+}
+
+void OutputFile::abandon() {
+    if (file_ != nullptr) std::fclose(file_);
+    file_ = nullptr;
+    if (!temporary_.empty()) ::unlink(temporary_.c_str());
+    temporary_.clear();
 }

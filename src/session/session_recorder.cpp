@@ -8,6 +8,7 @@
 #include "machine/capture.h"
 #include "machine/program_exit.h"
 #include "machine/screen.h"
+#include "output/output_files.h"
 #include "session/session_file.h"
 
 namespace {
@@ -43,11 +44,12 @@ void write_session() {
         sink(text);
         return;
     }
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    int reason = f == nullptr ? errno : 0;
-    if (f != nullptr) {
-        if (std::fwrite(text.data(), 1, text.size(), f) != text.size() || std::fflush(f) != 0) reason = errno != 0 ? errno : EIO;
-        if (std::fclose(f) != 0 && reason == 0) reason = errno != 0 ? errno : EIO;
+    OutputFile file;
+    int reason = file.open(path);
+    if (reason == 0) {
+        errno = 0;
+        if (std::fwrite(text.data(), 1, text.size(), file.file()) != text.size()) reason = errno != 0 ? errno : EIO;
+        if (reason == 0) reason = file.commit();
     }
     if (reason != 0) {
         std::fprintf(stderr, "vorlix: cannot write session %s: %s\n", path.c_str(), std::strerror(reason));

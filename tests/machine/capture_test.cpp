@@ -263,8 +263,11 @@ TEST(Screenshot, HoldsTheSixteenColourPalette) {
 }
 
 TEST(Screenshot, AFailedWriteSaysWhyAndTheRunStillEnds) {
-    const std::string missing_dir = (std::filesystem::temp_directory_path() /
-                                     ("vorlix-no-such-dir-" + std::to_string(::getpid())) / "shot.png").string();
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("vorlix-failed-shot-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string missing_dir = (dir / "no-such-dir" / "shot.png").string();
+    const std::string shot = (dir / "shot.png").string();
     struct Case {
         std::string path;
         std::string size;
@@ -275,15 +278,19 @@ TEST(Screenshot, AFailedWriteSaysWhyAndTheRunStillEnds) {
         // Refused before the run: a usage error.
         {missing_dir, "20", 2,
          "vorlix: cannot write --screenshot=" + missing_dir + ": No such file or directory\nTry 'vorlix --help' for more information.\n"},
-        // Opened, but the data never fits: the run ends, then says why with status 4.
-        // A small picture fails only when stdio lets go of it; a large one while
-        // libpng writes, which must say nothing of its own.
-        {"/dev/full", "20", 4, "vorlix: cannot write screenshot /dev/full: No space left on device\n"},
-        {"/dev/full", "200", 4, "vorlix: cannot write screenshot /dev/full: No space left on device\n"},
+        // Opened, but the data never fits (a 100-byte file-size limit): the run
+        // ends, then says why with status 4. A small picture fails only when
+        // stdio lets go of it; a large one while libpng writes, which must say
+        // nothing of its own.
+        {shot, "20", 4, "vorlix: cannot write screenshot " + shot + ": File too large\n"},
+        {shot, "200", 4, "vorlix: cannot write screenshot " + shot + ": File too large\n"},
     };
     for (const auto& c : cases) {
-        const ProcessResult r = run_vorlix({"--video=headless", "--screenshot=" + c.path, "8", "2", c.size});
+        const ProcessResult r =
+            run_process({VORLIX_BINARY, "--video=headless", "--screenshot=" + c.path, "8", "2", c.size}, "", 60000, {}, 100);
         EXPECT_EQ(r.status, c.status) << r.err;
         EXPECT_EQ(r.err, c.message);
+        EXPECT_FALSE(std::filesystem::exists(shot));
     }
+    std::filesystem::remove_all(dir);
 }

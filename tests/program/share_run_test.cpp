@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "display/display.h"
@@ -238,10 +241,79 @@ TEST_F(ShareRun, AnOutputThatCannotBeWrittenIsRefusedBeforeAnyDisplayOpens) {
         const ProcessResult ok = headless({option + "=" + file("out"), "8", "3", "10"});
         EXPECT_EQ(ok.status, 0) << ok.err;
         fs::remove(file("out"));
-        // A write that fails at the end: its reason and status 4.
-        const ProcessResult full = headless({option + "=/dev/full", "8", "3", "10"});
-        EXPECT_EQ(full.status, 4) << option;
-        EXPECT_NE(full.err.find("No space left on device"), std::string::npos) << option << ": " << full.err;
+    }
+}
+
+// Presses enough for a session file of a few kilobytes.
+std::string many_presses() {
+    std::string keys = "--keys=";
+    for (int look = 1; look <= 200; ++look) keys += (look > 1 ? "," : "") + std::to_string(look) + ":F1";
+    return keys;
+}
+
+// A write that fails part way (a file-size limit of 600 bytes, as `ulimit -f`
+// sets) says why with status 4 and leaves the file that was there as it was,
+// its permissions too, with nothing else left in the folder. Written whole,
+// the new file takes the old one's place and permissions.
+TEST_F(ShareRun, AWriteThatFailsPartWayLeavesTheFileThatWasThere) {
+    for (const std::string option : {"--screenshot", "--record", "--gif"}) {
+        SCOPED_TRACE(option);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        const std::vector<std::string> run = {"--video=headless", option + "=" + file("out"), many_presses(), "8", "3", "20"};
+        ASSERT_EQ(run_vorlix(run).status, 0);
+        const std::string old = text_of(file("out"));
+        ASSERT_GT(old.size(), 600u);
+        fs::permissions(file("out"), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+        const std::vector<std::string> other = {"--video=headless", option + "=" + file("out"), many_presses(), "9", "4", "30"};
+        const ProcessResult cut = run_process([&] {
+            std::vector<std::string> argv = {VORLIX_BINARY};
+            argv.insert(argv.end(), other.begin(), other.end());
+            return argv;
+        }(), "", 60000, {}, 600);
+        EXPECT_EQ(cut.status, 4) << cut.err;
+        EXPECT_NE(cut.err.find("File too large"), std::string::npos) << cut.err;
+        EXPECT_EQ(text_of(file("out")), old);
+        EXPECT_EQ(fs::status(file("out")).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+        std::vector<std::string> left;
+        for (const auto& entry : fs::directory_iterator(dir_)) left.push_back(entry.path().filename().string());
+        EXPECT_EQ(left, std::vector<std::string>{"out"});
+        // Whole, over the same file.
+        ASSERT_EQ(run_vorlix(other).status, 0);
+        EXPECT_NE(text_of(file("out")), old);
+        EXPECT_EQ(fs::status(file("out")).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    }
+}
+
+// A named pipe as an output, a reader waiting on it: nothing opens the pipe
+// before the run's end, and the reader gets the whole file.
+TEST_F(ShareRun, ANamedPipeWithAWaitingReaderGetsTheWholeOutput) {
+    for (const std::string option : {"--screenshot", "--record", "--gif"}) {
+        SCOPED_TRACE(option);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        ASSERT_EQ(mkfifo(file("pipe").c_str(), 0600), 0);
+        std::string got;
+        std::thread reader([&] {
+            const int fd = open(file("pipe").c_str(), O_RDONLY);  // waits for the writer
+            char buffer[65536];
+            ssize_t n = 0;
+            while ((n = read(fd, buffer, sizeof buffer)) > 0) got.append(buffer, static_cast<std::size_t>(n));
+            close(fd);
+        });
+        const ProcessResult r = run_vorlix({"--video=headless", option + "=" + file("pipe"), "8", "3", "20"}, "", 20000);
+        if (r.timed_out) {
+            // The reader took an early close for the end: let it go.
+            const int fd = open(file("pipe").c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) close(fd);
+        }
+        reader.join();
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_FALSE(r.timed_out);
+        const ProcessResult same = run_vorlix({"--video=headless", option + "=" + file("file"), "8", "3", "20"});
+        ASSERT_EQ(same.status, 0);
+        EXPECT_EQ(got.size(), text_of(file("file")).size());
+        EXPECT_TRUE(got == text_of(file("file")));
     }
 }
 

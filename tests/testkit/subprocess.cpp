@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,7 +13,7 @@
 extern char** environ;
 
 ProcessResult run_process(const std::vector<std::string>& argv, const std::string& input, int timeout_ms,
-                          const std::vector<std::string>& extra_env) {
+                          const std::vector<std::string>& extra_env, long long file_size_limit) {
     ProcessResult result;
     int in_pipe[2], out_pipe[2], err_pipe[2];
     if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0 || pipe(err_pipe) != 0) return result;
@@ -33,6 +34,11 @@ ProcessResult run_process(const std::vector<std::string>& argv, const std::strin
         dup2(out_pipe[1], 1);
         dup2(err_pipe[1], 2);
         for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]}) close(fd);
+        signal(SIGPIPE, SIG_DFL);  // the test's own ignored SIGPIPE is not passed on
+        if (file_size_limit >= 0) {
+            const rlimit limit{static_cast<rlim_t>(file_size_limit), static_cast<rlim_t>(file_size_limit)};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
         execve(c_argv[0], c_argv.data(), envp.data());
         _exit(127);
     }

@@ -12,8 +12,11 @@ struct ProcessResult {
 };
 
 // argv[0] is the program's path. extra_env: "NAME=value" entries added to the environment.
+// file_size_limit: when not negative, the most bytes the program may write
+// into any one file (as `ulimit -f` sets it), so that a write fails part way
+// into a file of the test's own.
 ProcessResult run_process(const std::vector<std::string>& argv, const std::string& input = "", int timeout_ms = 60000,
-                          const std::vector<std::string>& extra_env = {});
+                          const std::vector<std::string>& extra_env = {}, long long file_size_limit = -1);
 
 // The built vorlix binary with these arguments.
 ProcessResult run_vorlix(const std::vector<std::string>& args, const std::string& input = "", int timeout_ms = 60000);

@@ -14,6 +14,7 @@
 #include "machine/program_exit.h"
 #include "machine/run_settings.h"
 #include "machine/screen.h"
+#include "output/output_files.h"
 #include "output/gif/gif_clock.h"
 #include "output/gif/gif_encoder.h"
 
@@ -25,7 +26,7 @@ struct Writer {
     int fps = 25;
     int speed = 0;
     int client = -1;
-    std::FILE* file = nullptr;
+    OutputFile file;  // renamed over the path only when whole
     std::unique_ptr<GifEncoder> encoder;
     std::optional<GifClock> clock;
     bool begun = false;
@@ -67,15 +68,14 @@ bool begin() {
     } else if (w.grid_area) {
         std::fprintf(stderr, "vorlix: the grid holds no cells; the GIF shows the whole screen\n");
     }
-    w.file = std::fopen(w.path.c_str(), "wb");
-    if (w.file == nullptr) {
-        fail(std::strerror(errno));
+    if (const int reason = w.file.open(w.path); reason != 0) {
+        fail(std::strerror(reason));
         return false;
     }
     w.encoder = std::make_unique<GifEncoder>();
     // The 350-line mode fills the same 4:3 picture: its pixels are 35/48 as wide as high.
     const bool tall = screen.height == 350;
-    if (!w.encoder->begin(w.file, width, height, tall ? 35 : 1, tall ? 48 : 1)) {
+    if (!w.encoder->begin(w.file.file(), width, height, tall ? 35 : 1, tall ? 48 : 1)) {
         fail(w.encoder->error());
         return false;
     }
@@ -94,13 +94,15 @@ void end(std::uint64_t end_cs) {
     w.ended = true;
     look_gate_ask(w.client, LOOK_NEVER);
     if (!w.begun || w.failed) {
-        if (w.file != nullptr) std::fclose(w.file);
-        w.file = nullptr;
+        w.file.abandon();  // what was at the path stays
         return;
     }
-    if (!w.encoder->finish(end_cs)) fail(w.encoder->error());
-    if (std::fclose(w.file) != 0) fail(std::strerror(errno));
-    w.file = nullptr;
+    if (!w.encoder->finish(end_cs)) {
+        fail(w.encoder->error());
+        w.file.abandon();
+        return;
+    }
+    if (const int reason = w.file.commit(); reason != 0) fail(std::strerror(reason));
 }
 
 // The run stops here (Esc or F10 in a sweep, a closed window): the screen as
@@ -213,7 +215,7 @@ void gif_writer(const OutputSettings& settings) {
     w.grid_area = settings.gif_grid_area;
     w.clock.emplace(settings.gif_fps, machine_settings.speed);
     w.encoder.reset();
-    w.file = nullptr;
+    w.file.abandon();
     w.begun = w.failed = w.ended = false;
     w.x0 = w.y0 = 0;
     w.sweep_start_look = 0;

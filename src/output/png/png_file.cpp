@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "output/output_files.h"
+
 namespace {
 
 struct FileCloser {
@@ -27,10 +29,9 @@ void quiet_warning(png_structp, png_const_charp) {}
 }  // namespace
 
 int write_indexed_png(const char* path, const IndexedImage& image) {
+    OutputFile output;
+    if (const int reason = output.open(path); reason != 0) return reason;
     errno = 0;
-    std::FILE* raw = std::fopen(path, "wb");
-    if (raw == nullptr) return failure();
-    File file(raw);
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, quiet_error, quiet_warning);
     if (png == nullptr) return ENOMEM;
     png_infop info = png_create_info_struct(png);
@@ -39,7 +40,7 @@ int write_indexed_png(const char* path, const IndexedImage& image) {
         png_destroy_write_struct(&png, &info);
         return reason;
     }
-    png_init_io(png, file.get());
+    png_init_io(png, output.file());
     // A screen is mostly runs of one colour: run-length deflate without row
     // filters packs it about as small as the defaults, several times faster.
     png_set_filter(png, 0, PNG_FILTER_NONE);
@@ -58,9 +59,7 @@ int write_indexed_png(const char* path, const IndexedImage& image) {
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     // What stdio still holds reaches the file only now; a full disk says so here.
-    if (std::fflush(file.get()) != 0) return failure();
-    if (std::fclose(file.release()) != 0) return failure();
-    return 0;
+    return output.commit();
 }
 
 bool read_indexed_png(const char* path, IndexedImage& image) {

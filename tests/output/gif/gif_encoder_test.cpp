@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -221,8 +222,14 @@ TEST_F(GifFile, TheTallPixelsOfThe350LineModeAreInTheHeader) {
     EXPECT_EQ(square.aspect_byte, 0);
 }
 
+// A stream whose every write the system refuses, as a full disk does.
+ssize_t refuse_write(void* /*cookie*/, const char* /*data*/, std::size_t /*size*/) {
+    errno = ENOSPC;
+    return -1;
+}
+
 TEST(GifWriteFailure, IsReportedWithTheSystemsReason) {
-    std::FILE* f = std::fopen("/dev/full", "wb");
+    std::FILE* f = fopencookie(nullptr, "wb", cookie_io_functions_t{nullptr, refuse_write, nullptr, nullptr});
     ASSERT_NE(f, nullptr);
     GifEncoder encoder;
     encoder.begin(f, 640, 480);
