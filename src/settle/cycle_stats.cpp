@@ -5,6 +5,9 @@
 
 namespace {
 
+// Rows kept for a settled grid's repeats: periods up to this many generations.
+constexpr std::size_t KEPT_ROWS = 1024;
+
 // No step between two cells is this large: it marks a half turn.
 constexpr int HALF_TURN = 0x4000;
 
@@ -22,7 +25,18 @@ inline int step(int a, int b, int m) {
 CycleStats::CycleStats(int width, int height, int modulus)
     : width_(width > 0 ? width : 0), height_(height > 0 ? height : 0), modulus_(modulus > 0 ? modulus : 1) {
     row_.counts.assign(static_cast<std::size_t>(modulus_), 0);
+    steps_.resize(3 * static_cast<std::size_t>(width_));
 }
+
+namespace {
+
+// Each cell's step to its right-hand neighbour (wrapping), HALF_TURN marked.
+void steps_right(const std::int16_t* row, std::int16_t* out, int w, int m) {
+    for (int x = 0; x + 1 < w; ++x) out[x] = static_cast<std::int16_t>(step(row[x], row[x + 1], m));
+    if (w > 0) out[w - 1] = static_cast<std::int16_t>(step(row[w - 1], row[0], m));
+}
+
+}  // namespace
 
 const StatsRow& CycleStats::observe(const std::int16_t* cells, std::ptrdiff_t stride) {
     const int w = width_, h = height_, m = modulus_;
@@ -31,34 +45,68 @@ const StatsRow& CycleStats::observe(const std::int16_t* cells, std::ptrdiff_t st
     row_.changed = row_.clockwise = row_.anticlockwise = 0;
     const bool first = before_.empty();
     if (first) before_.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    std::int64_t* counts = row_.counts.data();
     for (int y = 0; y < h; ++y) {
         const std::int16_t* row = cells + y * stride;
         std::int16_t* old = before_.data() + static_cast<std::ptrdiff_t>(y) * w;
-        std::int64_t changed = 0;
+        int changed = 0;
+        for (int x = 0; x < w; ++x) changed += row[x] != old[x];
         for (int x = 0; x < w; ++x) {
-            changed += row[x] != old[x];
             const int s = row[x];
-            if (s >= 0 && s < m) ++row_.counts[static_cast<std::size_t>(s)];
+            if (s >= 0 && s < m) ++counts[s];
         }
         if (!first) row_.changed += changed;
         std::memcpy(old, row, static_cast<std::size_t>(w) * sizeof(std::int16_t));
     }
-    // Each square (x, y) .. (x + 1, y + 1), wrapping round the torus: right
-    // along the top, down the right side, left along the bottom, up the left.
+    // Square (x, y) .. (x + 1, y + 1), wrapping round the torus, gone round
+    // right along the top, down the right side, left along the bottom and up
+    // the left: its top's step, its right side's, minus its bottom's and its
+    // left side's taken the other way (a step back is the step forth negated).
+    std::int16_t* top_steps = steps_.data();
+    std::int16_t* bottom_steps = top_steps + w;
+    std::int16_t* down_steps = bottom_steps + w;
+    if (h > 0) steps_right(cells, top_steps, w, m);
+    std::int64_t clockwise = 0, anticlockwise = 0;
     for (int y = 0; y < h; ++y) {
         const std::int16_t* top = cells + y * stride;
         const std::int16_t* bottom = cells + (y == h - 1 ? 0 : y + 1) * stride;
-        for (int x = 0; x < w; ++x) {
-            const int r = x == w - 1 ? 0 : x + 1;
-            const int a = top[x], b = top[r], c = bottom[r], d = bottom[x];
-            const int s1 = step(a, b, m), s2 = step(b, c, m), s3 = step(c, d, m), s4 = step(d, a, m);
-            if (s1 == HALF_TURN || s2 == HALF_TURN || s3 == HALF_TURN || s4 == HALF_TURN) continue;
-            const int turn = s1 + s2 + s3 + s4;
-            row_.clockwise += turn == m;
-            row_.anticlockwise += turn == -m;
-        }
+        steps_right(bottom, bottom_steps, w, m);
+        for (int x = 0; x < w; ++x) down_steps[x] = static_cast<std::int16_t>(step(top[x], bottom[x], m));
+        int cw = 0, acw = 0;
+        auto square = [&](int x, int r) {
+            const int a = top_steps[x], b = down_steps[r], c = bottom_steps[x], d = down_steps[x];
+            const bool half = (a == HALF_TURN) | (b == HALF_TURN) | (c == HALF_TURN) | (d == HALF_TURN);
+            const int turn = a + b - c - d;
+            cw += !half & (turn == m);
+            acw += !half & (turn == -m);
+        };
+        for (int x = 0; x + 1 < w; ++x) square(x, x + 1);
+        if (w > 0) square(w - 1, 0);
+        clockwise += cw;
+        anticlockwise += acw;
+        std::swap(top_steps, bottom_steps);
     }
+    row_.clockwise = clockwise;
+    row_.anticlockwise = anticlockwise;
+    keep_row();
     return row_;
+}
+
+void CycleStats::keep_row() {
+    if (kept_.empty()) kept_.resize(KEPT_ROWS);
+    kept_[static_cast<std::size_t>(row_.generation) % KEPT_ROWS] = row_;
+}
+
+bool CycleStats::repeat(std::int64_t period) {
+    const std::int64_t generation = row_.generation + 1;
+    if (period <= 0 || static_cast<std::size_t>(period) >= KEPT_ROWS || generation - period < 2 || kept_.empty())
+        return false;
+    const StatsRow& then = kept_[static_cast<std::size_t>(generation - period) % KEPT_ROWS];
+    if (then.generation != generation - period) return false;
+    row_ = then;
+    row_.generation = generation;
+    keep_row();
+    return true;
 }
 
 void write_stats_header(std::FILE* file, int modulus) {

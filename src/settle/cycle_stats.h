@@ -25,12 +25,21 @@ public:
     // The next generation (the first is generation 1), cells[y * stride + x].
     const StatsRow& observe(const std::int16_t* cells, std::ptrdiff_t stride);
     const StatsRow& row() const { return row_; }
+    // The next generation's row without reading a cell, once the grid has
+    // settled with this period: this generation and the one before it equal
+    // the ones `period` generations earlier, so its row is that one's. False
+    // when that row is no longer kept (the caller then observes). Once it has
+    // served, it must serve for every later generation.
+    bool repeat(std::int64_t period);
 
 private:
+    void keep_row();
+
     int width_, height_, modulus_;
     StatsRow row_;
     std::vector<std::int16_t> before_;  // the generation before, row by row
-    std::vector<std::int16_t> steps_;   // a row's steps to the right, and the next row's
+    std::vector<StatsRow> kept_;          // the last rows, by generation modulo their number
+    std::vector<std::int16_t> steps_;   // a row's steps to the right, the next row's, and the steps down between them
 };
 
 // The CSV header line and one row a generation ("cycle" names the generation).

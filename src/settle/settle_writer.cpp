@@ -25,7 +25,6 @@ struct Writer {
     bool json = false;
     std::string stats;
     std::string loop_gif;
-    bool watching = false;  // the report, the loop GIF or the outcome line needs the settling
     int gif_fps = 25;
     std::unique_ptr<SettleWatch> watch;
     std::unique_ptr<CycleStats> stats_counter;
@@ -67,8 +66,8 @@ void note_cycle(const CycleCells& cells) {
         f.cycles = cells.cycles;
         f.size = cells.side;
         if (cells.side > 0) {
-            if (w.watching)
-                w.watch = std::make_unique<SettleWatch>(cells.side, cells.side, cells.modulus);
+            // Every output needs the settling: the statistics repeat from it.
+            w.watch = std::make_unique<SettleWatch>(cells.side, cells.side, cells.modulus);
             if (!w.stats.empty()) w.stats_counter = std::make_unique<CycleStats>(cells.side, cells.side, cells.modulus);
         }
         if (!w.stats.empty()) {
@@ -97,8 +96,12 @@ void note_cycle(const CycleCells& cells) {
             set_run_outcome(("still changing at cycle " + std::to_string(cells.cycle) + ", the last").c_str());
         }
     }
-    if (w.stats_counter != nullptr && w.stats_file != nullptr)
-        write_stats_row(w.stats_file, w.stats_counter->observe(cells.cells, cells.stride));
+    if (w.stats_counter != nullptr && w.stats_file != nullptr) {
+        // Past one whole period of the settled course, a row is the one a period back.
+        const Settling& s = f.settling;
+        const bool repeated = s.found && cells.cycle > s.settle + s.period && w.stats_counter->repeat(s.period);
+        write_stats_row(w.stats_file, repeated ? w.stats_counter->row() : w.stats_counter->observe(cells.cells, cells.stride));
+    }
 }
 
 void write_report() {
@@ -197,7 +200,6 @@ void settle_writer(const OutputSettings& settings) {
     w.json = settings.report_json;
     w.stats = settings.stats;
     w.loop_gif = settings.loop_gif;
-    w.watching = !w.report.empty() || !w.loop_gif.empty() || settings.outcome_line;
     w.gif_fps = settings.gif_fps;
     capture_subscribe(on_capture, nullptr);
 }

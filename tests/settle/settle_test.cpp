@@ -333,33 +333,55 @@ TEST(CycleStats, CountsTheSpiralCoresByTheirSense) {
 }
 
 TEST(CycleStats, TheFileHoldsARowACycleOfTheRunsGrids) {
-    const std::string path = temp_path("stats.csv");
-    seen = Seen{};
-    ASSERT_EQ(run_in_process({"--stats=" + path, "5", "12", "9"}), 0);
-    std::ifstream in(path);
-    std::string line;
-    std::getline(in, line);
-    EXPECT_EQ(line, "cycle,state_0,state_1,state_2,state_3,state_4,changed,cores_clockwise,cores_anticlockwise");
-    Grid g = seen.start, before;
-    int rows = 0;
-    while (std::getline(in, line)) {
-        ++rows;
-        SCOPED_TRACE("cycle " + std::to_string(rows));
-        std::vector<long long> fields;
-        std::stringstream s(line);
-        for (std::string f; std::getline(s, f, ',');) fields.push_back(std::stoll(f));
-        ASSERT_EQ(fields.size(), 9u);
-        EXPECT_EQ(fields[0], rows);
-        for (int state = 0; state < 5; ++state)
-            EXPECT_EQ(fields[static_cast<std::size_t>(1 + state)], std::count(g.begin(), g.end(), state));
-        long long changed = 0;
-        for (std::size_t i = 0; i < before.size(); ++i) changed += before[i] != g[i];
-        EXPECT_EQ(fields[6], changed);
-        before = g;
-        g = plain_step(g, 9, 9, 5);
+    struct Case {
+        std::vector<std::string> words;
+        std::string header;
+    };
+    const Case cases[] = {
+        // Still changing at its end.
+        {{"5", "12", "9"}, "cycle,state_0,state_1,state_2,state_3,state_4,changed,cores_clockwise,cores_anticlockwise"},
+        // Settled at cycle 25 with period 10: most of its rows repeat earlier ones.
+        {{"8", "100", "10"},
+         "cycle,state_0,state_1,state_2,state_3,state_4,state_5,state_6,state_7,changed,cores_clockwise,cores_anticlockwise"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.words[0] + " " + c.words[1] + " " + c.words[2]);
+        const std::string path = temp_path("stats.csv");
+        seen = Seen{};
+        std::vector<std::string> words = {"--stats=" + path};
+        words.insert(words.end(), c.words.begin(), c.words.end());
+        ASSERT_EQ(run_in_process(words), 0);
+        const int side = seen.side, m = seen.modulus;
+        std::ifstream in(path);
+        std::string line;
+        std::getline(in, line);
+        EXPECT_EQ(line, c.header);
+        Grid g = seen.start, before;
+        int rows = 0;
+        while (std::getline(in, line)) {
+            ++rows;
+            SCOPED_TRACE("cycle " + std::to_string(rows));
+            std::vector<long long> fields;
+            std::stringstream s(line);
+            for (std::string f; std::getline(s, f, ',');) fields.push_back(std::stoll(f));
+            ASSERT_EQ(fields.size(), static_cast<std::size_t>(m + 4));
+            EXPECT_EQ(fields[0], rows);
+            for (int state = 0; state < m; ++state)
+                EXPECT_EQ(fields[static_cast<std::size_t>(1 + state)], std::count(g.begin(), g.end(), state));
+            long long changed = 0;
+            for (std::size_t i = 0; i < before.size(); ++i) changed += before[i] != g[i];
+            EXPECT_EQ(fields[static_cast<std::size_t>(m + 1)], changed);
+            // The cores counted afresh on this grid.
+            CycleStats fresh(side, side, m);
+            const StatsRow& r = fresh.observe(g.data(), side);
+            EXPECT_EQ(fields[static_cast<std::size_t>(m + 2)], r.clockwise);
+            EXPECT_EQ(fields[static_cast<std::size_t>(m + 3)], r.anticlockwise);
+            before = g;
+            g = plain_step(g, side, side, m);
+        }
+        EXPECT_EQ(rows, std::stoi(c.words[1]));
+        std::filesystem::remove(path);
     }
-    EXPECT_EQ(rows, 12);
-    std::filesystem::remove(path);
 }
 
 // Frame k of the loop GIF is k generations into the repeating course, and
