@@ -11,6 +11,7 @@
 #include "machine/program_exit.h"
 #include "machine/run_outcome.h"
 #include "machine/stop_signal.h"
+#include "output/output_files.h"
 #include "settle/cycle_stats.h"
 #if VORLIX_SETTLE_GIF
 #include "settle/loop_gif.h"
@@ -38,24 +39,32 @@ struct Writer {
 };
 
 Writer w;
+OutputFile stats_output;  // apart from w, which is reset by assignment
 
 void fail(const char* what, const std::string& path, const std::string& reason) {
     std::fprintf(stderr, "vorlix: cannot write %s %s: %s\n", what, path.c_str(), reason.c_str());
     note_output_failure();
 }
 
-std::FILE* open_output(const std::string& path, const char* mode) {
-    return path == "-" ? stdout : std::fopen(path.c_str(), mode);
+// Standard output for "-", else a file renamed over the path when whole
+// (output_files.h); null with errno set when it cannot be made.
+std::FILE* open_output(const std::string& path, OutputFile& output) {
+    if (path == "-") return stdout;
+    if (const int reason = output.open(path); reason != 0) {
+        errno = reason;
+        return nullptr;
+    }
+    return output.file();
 }
 
 // Closes an output; false with errno set when its data did not all reach it.
-bool close_output(std::FILE* file) {
+bool close_output(std::FILE* file, OutputFile& output) {
     if (file == stdout) return std::fflush(file) == 0 && !std::ferror(file);
-    const bool written = !std::ferror(file);
-    const int saved = errno;
-    const bool closed = std::fclose(file) == 0;
-    if (!written) errno = saved != 0 ? saved : EIO;
-    return written && closed;
+    if (const int reason = output.commit(); reason != 0) {
+        errno = reason;
+        return false;
+    }
+    return true;
 }
 
 void note_cycle(const CycleCells& cells) {
@@ -71,7 +80,7 @@ void note_cycle(const CycleCells& cells) {
             if (!w.stats.empty()) w.stats_counter = std::make_unique<CycleStats>(cells.side, cells.side, cells.modulus);
         }
         if (!w.stats.empty()) {
-            w.stats_file = open_output(w.stats, "w");
+            w.stats_file = open_output(w.stats, stats_output);
             if (w.stats_file == nullptr) {
                 w.stats_failed = true;
                 fail("statistics", w.stats, std::strerror(errno));
@@ -106,10 +115,11 @@ void note_cycle(const CycleCells& cells) {
 
 void write_report() {
     const std::string text = w.json ? report_json(w.facts) : report_text(w.facts);
-    std::FILE* file = open_output(w.report, "w");
+    OutputFile output;
+    std::FILE* file = open_output(w.report, output);
     if (file == nullptr) return fail("report", w.report, std::strerror(errno));
     std::fwrite(text.data(), 1, text.size(), file);
-    if (!close_output(file)) fail("report", w.report, std::strerror(errno));
+    if (!close_output(file, output)) fail("report", w.report, std::strerror(errno));
 }
 
 void write_gif() {
@@ -122,15 +132,16 @@ void write_gif() {
         note_output_failure();
         return;
     }
-    std::FILE* file = std::fopen(w.loop_gif.c_str(), "wb");
-    if (file == nullptr) return fail("GIF", w.loop_gif, std::strerror(errno));
+    OutputFile output;
+    if (const int reason = output.open(w.loop_gif); reason != 0) return fail("GIF", w.loop_gif, std::strerror(reason));
+    std::FILE* file = output.file();
     std::string error;
     const LoopGifLook look{w.gif_fps, 1};
     const bool written = write_loop_gif(file, w.watch->orbit_grid(), w.watch->width(), w.watch->height(),
                                         w.watch->modulus(), s.period, look, error);
-    const bool closed = close_output(file);
-    if (!written) fail("GIF", w.loop_gif, error);
-    else if (!closed) fail("GIF", w.loop_gif, std::strerror(errno));
+    if (!written) return fail("GIF", w.loop_gif, error);  // the output abandoned: what was there stays
+    const bool closed = close_output(file, output);
+    if (!closed) fail("GIF", w.loop_gif, std::strerror(errno));
 #else
     fail("GIF", w.loop_gif, "this program writes no GIF");
 #endif
@@ -145,7 +156,7 @@ void run_over() {
         w.watch->compute_on(SETTLE_LIMIT);
         w.facts.settling = w.watch->settling();
     }
-    if (w.stats_file != nullptr && !close_output(w.stats_file)) fail("statistics", w.stats, std::strerror(errno));
+    if (w.stats_file != nullptr && !close_output(w.stats_file, stats_output)) fail("statistics", w.stats, std::strerror(errno));
     w.stats_file = nullptr;
     if (!w.report.empty()) write_report();
     if (!w.loop_gif.empty()) write_gif();
@@ -196,6 +207,7 @@ void settle_writer(const OutputSettings& settings) {
     set_run_outcome("");
     if (settings.report.empty() && settings.stats.empty() && settings.loop_gif.empty() && !settings.outcome_line) return;
     w = Writer{};
+    stats_output.abandon();
     w.report = settings.report;
     w.json = settings.report_json;
     w.stats = settings.stats;

@@ -251,26 +251,26 @@ std::string many_presses() {
     return keys;
 }
 
-// A write that fails part way (a file-size limit of 600 bytes, as `ulimit -f`
+// A write that fails part way (a file-size limit of 100 bytes, as `ulimit -f`
 // sets) says why with status 4 and leaves the file that was there as it was,
 // its permissions too, with nothing else left in the folder. Written whole,
 // the new file takes the old one's place and permissions.
 TEST_F(ShareRun, AWriteThatFailsPartWayLeavesTheFileThatWasThere) {
-    for (const std::string option : {"--screenshot", "--record", "--gif"}) {
+    for (const std::string option : {"--screenshot", "--record", "--gif", "--report", "--stats", "--loop-gif"}) {
         SCOPED_TRACE(option);
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         const std::vector<std::string> run = {"--video=headless", option + "=" + file("out"), many_presses(), "8", "3", "20"};
         ASSERT_EQ(run_vorlix(run).status, 0);
         const std::string old = text_of(file("out"));
-        ASSERT_GT(old.size(), 600u);
+        ASSERT_GT(old.size(), 100u);
         fs::permissions(file("out"), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
         const std::vector<std::string> other = {"--video=headless", option + "=" + file("out"), many_presses(), "9", "4", "30"};
         const ProcessResult cut = run_process([&] {
             std::vector<std::string> argv = {VORLIX_BINARY};
             argv.insert(argv.end(), other.begin(), other.end());
             return argv;
-        }(), "", 60000, {}, 600);
+        }(), "", 60000, {}, 100);
         EXPECT_EQ(cut.status, 4) << cut.err;
         EXPECT_NE(cut.err.find("File too large"), std::string::npos) << cut.err;
         EXPECT_EQ(text_of(file("out")), old);
