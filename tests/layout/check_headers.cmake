@@ -10,6 +10,9 @@
 # - the settle readers (settle/) stand on the machine model and the writers'
 #   settings and encoder (output/) alone, and nothing below the program's
 #   start and its displays' mains includes them;
+# - explore mode's controls (explore_mode/) stand on its board (explore/) and
+#   the machine model only, apart from any display or writer, and only the
+#   start and the displays use them;
 # - no source uses what the web build's C++ library (libc++ 13) lacks.
 cmake_minimum_required(VERSION 3.25)
 
@@ -17,6 +20,8 @@ get_filename_component(SOURCE_DIR ${SOURCE_DIR} ABSOLUTE)
 set(logic_may_include platform/graphics.h platform/console.h platform/run_events.h)
 list(JOIN logic_may_include ", " allowed)
 set(logic_folders "^(run|automaton|readouts)/")
+set(explore_mode_stands_on "^(explore_mode|explore|machine)/")
+set(explore_mode_users "^(explore_mode|app|display)/")
 set(faults "")
 # The page's program start, which lists its writers.
 set(settle_users "display/web/web_main.cpp")
@@ -74,6 +79,12 @@ foreach(source IN LISTS sources)
     endif()
     if(header MATCHES "^settle/" AND NOT source MATCHES "^(settle|app|explore)/" AND NOT source IN_LIST settle_users)
       list(APPEND faults "${source} includes ${header}: only the program's start, explore mode and the web's main use the settle readers")
+    endif()
+    if(source MATCHES "^explore_mode/" AND NOT header MATCHES "${explore_mode_stands_on}")
+      list(APPEND faults "${source} includes ${header}: explore mode's controls stand on its board and the machine model only")
+    endif()
+    if(header MATCHES "^explore_mode/" AND NOT source MATCHES "${explore_mode_users}")
+      list(APPEND faults "${source} includes ${header}: only the start and the displays use explore mode's controls")
     endif()
     if(source MATCHES "${logic_folders}")
       if(NOT header MATCHES "${logic_folders}" AND NOT header IN_LIST logic_may_include)

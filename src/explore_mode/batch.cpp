@@ -1,0 +1,77 @@
+#include "explore_mode/batch.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "explore/board.h"
+#include "explore_mode/view.h"
+
+namespace {
+
+void colour_states(const std::vector<std::uint8_t>& states, std::vector<std::uint8_t>& pixels) {
+    pixels.resize(states.size());
+    for (std::size_t i = 0; i < states.size(); ++i) pixels[i] = state_colour(states[i]);
+}
+
+}  // namespace
+
+int run_explore_batch(const ExploreBatch& batch, const ExploreWriters& writers) {
+    const ExploreSettings& s = batch.settings;
+    explore::BoardSpec spec;
+    spec.width = s.width > 0 ? s.width : HEADLESS_BOARD_WIDTH;
+    spec.height = s.height > 0 ? s.height : HEADLESS_BOARD_HEIGHT;
+    spec.states = s.states;
+    spec.seed = s.seed;
+    explore::Board board(spec, s.threads);
+    const std::uint64_t last = s.generations;
+    std::vector<std::uint8_t> states(static_cast<std::size_t>(spec.width) * static_cast<std::size_t>(spec.height));
+    std::vector<std::uint8_t> pixels;
+    int status = 0;
+
+    std::unique_ptr<ExploreGif> gif;
+    if (!batch.gif.empty()) {
+        std::string error;
+        gif = writers.open_gif != nullptr ? writers.open_gif(batch.gif.c_str(), spec.width, spec.height, error) : nullptr;
+        if (gif == nullptr) {
+            std::fprintf(stderr, "vorlix: cannot write GIF %s: %s\n", batch.gif.c_str(), error.c_str());
+            status = 4;
+        }
+    }
+    if (gif != nullptr) {
+        // The GIF's clock: a generation lasts 1/speed s, a frame 1/fps s, and
+        // each frame shows the generation its tick falls in.
+        const std::uint64_t pace = batch.speed > 0 ? static_cast<std::uint64_t>(batch.speed) : 60;
+        const auto fps = static_cast<std::uint64_t>(batch.gif_fps);
+        std::uint64_t frame = 0;
+        for (;; ++frame) {
+            const std::uint64_t g = frame * pace / fps;
+            if (g > last) break;
+            board.step(g - board.generation());
+            board.read_states(states.data());
+            colour_states(states, pixels);
+            gif->picture(pixels.data(), spec.width, frame * 100 / fps);
+        }
+        std::string error;
+        if (!gif->finish(frame * 100 / fps, error)) {
+            std::fprintf(stderr, "vorlix: cannot write GIF %s: %s\n", batch.gif.c_str(), error.c_str());
+            status = 4;
+        }
+    }
+    board.step(last - board.generation());
+
+    if (!batch.screenshot.empty()) {
+        board.read_states(states.data());
+        IndexedImage image;
+        image.width = spec.width;
+        image.height = spec.height;
+        colour_states(states, image.pixels);
+        const int reason = writers.write_png != nullptr ? writers.write_png(batch.screenshot.c_str(), image) : ENOSYS;
+        if (reason != 0) {
+            std::fprintf(stderr, "vorlix: cannot write screenshot %s: %s\n", batch.screenshot.c_str(), std::strerror(reason));
+            status = 4;
+        }
+    }
+    return status;
+}
