@@ -1,4 +1,5 @@
 // vorlix: a cyclic cellular automaton on a 16-colour screen.
+#include "app/explore_file_writers.h"
 #include "app/program.h"
 #include "output/gif/gif_writer.h"
 #include "output/png/screenshot.h"
@@ -16,9 +17,10 @@ constexpr OutputWriter WRITERS[] = {screenshot_writer, session_recorder, gif_wri
 
 int main(int argc, char** argv) {
 #if VORLIX_WITH_WINDOW
-    const ProgramParts parts{load_window_display, WRITERS};
+    ProgramParts parts{load_window_display, WRITERS};
 #else
-    const ProgramParts parts{nullptr, WRITERS};
+    ProgramParts parts{nullptr, WRITERS};
 #endif
+    parts.explore_writers = &EXPLORE_FILE_WRITERS;
     return vorlix_main(argc, argv, parts);
 }

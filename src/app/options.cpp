@@ -1,6 +1,7 @@
 #include "app/options.h"
 
 #include <charconv>
+#include <cstdint>
 #include <string_view>
 
 const char* const USAGE =
@@ -37,6 +38,15 @@ const char* const USAGE =
     "                           cells changed, the spiral cores by their sense\n"
     "  --loop-gif=FILE          one period of the settled run as a GIF that loops\n"
     "                           seamlessly, a frame a cycle at --gif-fps\n"
+    "  --explore                explore mode: the same rule on a board of any size,\n"
+    "                           its own keys (F1 shows them); never the default\n"
+    "  --board=WxH              its board, a torus (default: the window's usable\n"
+    "                           area at one pixel a cell; 1920x1080 headless)\n"
+    "  --states=N               its states, 2 to 255 (default 16)\n"
+    "  --seed=S                 its start, 0 to 4294967295 (default 0: the original)\n"
+    "  --threads=N              threads for its board, 1 to 256 (default every core)\n"
+    "  --generations=N          headless: generations to run (default 1000); then\n"
+    "                           --screenshot writes the board alone, a pixel a cell\n"
     "  --help                   show this help and exit\n"
     "  --version                show the version and exit\n"
     "\n"
@@ -45,6 +55,11 @@ const char* const USAGE =
     "toggles full screen. Ctrl+C or Ctrl+Break, or closing the window, ends the\n"
     "program at once. At the prompts: Enter hands the answer over, Backspace\n"
     "corrects, Ctrl+D or Ctrl+Z at the start of a line ends the input.\n"
+    "\n"
+    "Explore keys: Space run/pause, Right or . one generation on, Left one back,\n"
+    "+/- faster/slower, the wheel or z/x zoom at the pointer, dragging moves the\n"
+    "board, n a new seed, r the start again, s or PrtSc save the view as a PNG,\n"
+    "g start/stop a GIF, F1 the keys, Esc quit.\n"
     "\n"
     "Key script: each press is made just before look LOOK at the keyboard, counted\n"
     "from 1 over the run (in a sweep, look k is the k-th cell visited). KEY is Esc,\n"
@@ -78,10 +93,29 @@ bool non_empty(std::string_view value, std::string& into) {
     return true;
 }
 
+template <class Number>
+bool parse_number(std::string_view text, Number low, Number high, Number& value) {
+    Number v{};
+    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (text.empty() || ec != std::errc() || ptr != text.data() + text.size() || v < low || v > high) return false;
+    value = v;
+    return true;
+}
+
+// WxH, each side 1 to 65536.
+bool parse_board(std::string_view text, ExploreSettings& e) {
+    const std::size_t x = text.find('x');
+    if (x == std::string_view::npos) return false;
+    return parse_int(text.substr(0, x), 1, 65536, e.width) && parse_int(text.substr(x + 1), 1, 65536, e.height);
+}
+
 // What the words given so far said, beyond the options themselves.
 struct Seen {
     bool keys = false;
     bool adapter = false;
+    const char* explore_only = nullptr;  // the first option that is explore mode's own
+    const char* not_explore = nullptr;   // the first option explore mode has no use for
+    bool gif_area = false;
 };
 
 // Each option once: its name, whether it takes a value, and what it does with
@@ -107,6 +141,7 @@ constexpr OptionRule OPTION_RULES[] = {
     {"--adapter", true,
      [](std::string_view v, Options& o, Seen& seen) {
          seen.adapter = true;
+         seen.not_explore = seen.not_explore ? seen.not_explore : "--adapter";
          if (v == "vga") o.machine.adapter = Adapter::vga;
          else if (v == "ega") o.machine.adapter = Adapter::ega;
          else if (v == "none") o.machine.adapter = Adapter::none;
@@ -120,9 +155,14 @@ constexpr OptionRule OPTION_RULES[] = {
          o.machine.speed = 0;
          return true;
      }},
-    {"--scale", true, [](std::string_view v, Options& o, Seen&) { return parse_int(v, 1, 16, o.view.scale); }},
+    {"--scale", true,
+     [](std::string_view v, Options& o, Seen& seen) {
+         seen.not_explore = seen.not_explore ? seen.not_explore : "--scale";
+         return parse_int(v, 1, 16, o.view.scale);
+     }},
     {"--scaling", true,
-     [](std::string_view v, Options& o, Seen&) {
+     [](std::string_view v, Options& o, Seen& seen) {
+         seen.not_explore = seen.not_explore ? seen.not_explore : "--scaling";
          if (v == "integer") o.view.scaling = Scaling::integer;
          else if (v == "fit") o.view.scaling = Scaling::fit;
          else return false;
@@ -130,11 +170,16 @@ constexpr OptionRule OPTION_RULES[] = {
      }},
     {"--keys", true,
      [](std::string_view v, Options& o, Seen& seen) {
+         seen.not_explore = seen.not_explore ? seen.not_explore : "--keys";
          o.keys = std::string(v);  // its own errors come when the script is read
          return seen.keys = true;
      }},
     {"--screenshot", true, [](std::string_view v, Options& o, Seen&) { return non_empty(v, o.output.screenshot); }},
-    {"--record", true, [](std::string_view v, Options& o, Seen&) { return non_empty(v, o.output.record); }},
+    {"--record", true,
+     [](std::string_view v, Options& o, Seen& seen) {
+         seen.not_explore = seen.not_explore ? seen.not_explore : "--record";
+         return non_empty(v, o.output.record);
+     }},
     {"--replay", true,
      [](std::string_view v, Options& o, Seen&) {
          o.view.replaying = true;
@@ -143,11 +188,39 @@ constexpr OptionRule OPTION_RULES[] = {
     {"--gif", true, [](std::string_view v, Options& o, Seen&) { return non_empty(v, o.output.gif); }},
     {"--gif-fps", true, [](std::string_view v, Options& o, Seen&) { return parse_int(v, 1, 50, o.output.gif_fps); }},
     {"--gif-area", true,
-     [](std::string_view v, Options& o, Seen&) {
+     [](std::string_view v, Options& o, Seen& seen) {
          if (v == "screen") o.output.gif_grid_area = false;
          else if (v == "grid") o.output.gif_grid_area = true;
          else return false;
-         return true;
+         return seen.gif_area = true;
+     }},
+    // Explore mode.
+    {"--explore", false, [](std::string_view, Options& o, Seen&) { return o.explore.on = true; }},
+    {"--board", true,
+     [](std::string_view v, Options& o, Seen& seen) {
+         seen.explore_only = seen.explore_only ? seen.explore_only : "--board";
+         return parse_board(v, o.explore);
+     }},
+    {"--states", true,
+     [](std::string_view v, Options& o, Seen& seen) {
+         seen.explore_only = seen.explore_only ? seen.explore_only : "--states";
+         return parse_int(v, 2, 255, o.explore.states);
+     }},
+    {"--seed", true,
+     [](std::string_view v, Options& o, Seen& seen) {
+         seen.explore_only = seen.explore_only ? seen.explore_only : "--seed";
+         return parse_number<std::uint32_t>(v, 0, UINT32_MAX, o.explore.seed);
+     }},
+    {"--threads", true,
+     [](std::string_view v, Options& o, Seen& seen) {
+         seen.explore_only = seen.explore_only ? seen.explore_only : "--threads";
+         return parse_int(v, 1, 256, o.explore.threads);
+     }},
+    {"--generations", true,
+     [](std::string_view v, Options& o, Seen& seen) {
+         seen.explore_only = seen.explore_only ? seen.explore_only : "--generations";
+         o.explore.generations_given = true;
+         return parse_number<std::uint64_t>(v, 0, 1'000'000'000'000, o.explore.generations);
      }},
     {"--report", true,
      [](std::string_view v, Options& o, Seen&) {
@@ -198,6 +271,21 @@ bool parse_options(int argc, const char* const* argv, Options& options, std::str
             error = "invalid value for " + std::string(name) + ": '" + std::string(value) + "'";
             return false;
         }
+    }
+    if (options.explore.on) {
+        // Its own board and keys: the original's words and inputs mean nothing there.
+        if (!options.replay.empty()) error = "--replay cannot be given with --explore";
+        else if (seen.not_explore != nullptr) error = std::string(seen.not_explore) + " cannot be given with --explore";
+        else if (seen.gif_area) error = "--gif-area cannot be given with --explore (its GIF is the board)";
+        else if (!options.positional.empty())
+            error = "--explore takes no STATES CYCLES SIZE words (its board: --board, --states, --seed)";
+        else if (options.explore.generations_given && options.video != Video::headless)
+            error = "option --generations needs --video=headless (the window runs until Esc)";
+        if (!error.empty()) return false;
+        if (!options.explore.generations_given) options.explore.generations = 1000;
+    } else if (seen.explore_only != nullptr) {
+        error = "option " + std::string(seen.explore_only) + " needs --explore";
+        return false;
     }
     if (!options.replay.empty()) {
         // The session holds the keys, the parameters and the display mode.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "display/display.h"
+#include "explore_mode/explore_settings.h"
 #include "machine/run_settings.h"
 #include "output/output_settings.h"
 
@@ -22,6 +23,7 @@ struct Options {
     std::string keys;    // the --keys script, read by the program
     std::string replay;  // the session file to play, empty for none
     std::vector<const char*> positional;  // STATES CYCLES SIZE and whatever follows
+    ExploreSettings explore;
 };
 
 // False with a one-line message naming the bad option.

@@ -13,6 +13,7 @@
 #include "machine/look_gate.h"
 #include "output/output_files.h"
 #include "platform/text_escape.h"
+#include "app/explore_main.h"
 #include "app/options.h"
 #include "machine/program_exit.h"
 #include "session/replay.h"
@@ -86,6 +87,7 @@ int vorlix_main(int argc, const char* const* argv, const ProgramParts& parts) {
         return 0;
     }
 
+    if (options.explore.on) return explore_main(options, parts, usage_error);
     if (options.video == Video::headless && !parts.has_headless)
         return usage_error("option --video=headless: this program has no headless screen");
 

@@ -6,6 +6,7 @@
 #include <span>
 
 #include "display/display.h"
+#include "explore_mode/explore_start.h"
 #include "output/output_settings.h"
 
 // What the executable links beside the core library.
@@ -22,6 +23,10 @@ struct ProgramParts {
     // prompts (the web page): --video=headless is a usage error.
     bool has_headless = true;
     std::FILE* input = stdin;  // the headless display's console input
+    // Explore mode: its run in the window (or on the page), null without one,
+    // and the writers of its files.
+    ExploreRunner run_explore = nullptr;
+    const ExploreWriters* explore_writers = nullptr;
 };
 
 // Returns the exit status.

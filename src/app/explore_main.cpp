@@ -1,0 +1,58 @@
+#include "app/explore_main.h"
+
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+#include "explore/board.h"
+#include "explore_mode/batch.h"
+#include "output/output_files.h"
+
+int explore_main(const Options& options, const ProgramParts& parts, int (*usage_error)(const std::string& message)) {
+    const ExploreSettings& e = options.explore;
+    const OutputSettings& out = options.output;
+    const std::pair<const char*, const std::string&> outputs[] = {{"--screenshot", out.screenshot},
+                                                                  {"--gif", out.gif}};
+    for (const auto& [option, path] : outputs) {
+        if (path.empty()) continue;
+        if (!parts.has_files) return usage_error(std::string("cannot write ") + option + "=" + path + ": this program has no files");
+        if (const int reason = check_writable(path); reason != 0)
+            return usage_error(std::string("cannot write ") + option + "=" + path + ": " + std::strerror(reason));
+    }
+    if (!out.screenshot.empty() && out.screenshot == out.gif)
+        return usage_error("--screenshot and --gif name the same file: " + out.gif);
+    // A board given, or the one without a window, is checked here; the
+    // window's own size is checked by the window.
+    explore::BoardSpec spec;
+    spec.width = e.width > 0 ? e.width : HEADLESS_BOARD_WIDTH;
+    spec.height = e.height > 0 ? e.height : HEADLESS_BOARD_HEIGHT;
+    spec.states = e.states;
+    spec.seed = e.seed;
+    if (e.width > 0 || options.video == Video::headless) {
+        if (const std::string why = explore::check_spec(spec); !why.empty())
+            return usage_error("--board=" + std::to_string(spec.width) + "x" + std::to_string(spec.height) + ": " + why);
+    }
+
+    if (options.video == Video::headless) {
+        if (!parts.has_headless) return usage_error("option --video=headless: this program has no headless screen");
+        ExploreBatch batch;
+        batch.settings = e;
+        batch.screenshot = out.screenshot;
+        batch.gif = out.gif;
+        batch.gif_fps = out.gif_fps;
+        batch.speed = options.speed_given ? options.machine.speed : 0;
+        return run_explore_batch(batch, parts.explore_writers != nullptr ? *parts.explore_writers : ExploreWriters{});
+    }
+    if (parts.run_explore == nullptr) {
+        std::fprintf(stderr, "vorlix: no window: this build has none (--video=headless runs without one)\n");
+        return 1;
+    }
+    ExploreStart start;
+    start.settings = e;
+    start.speed = options.speed_given ? options.machine.speed : 0;
+    start.fullscreen = options.view.fullscreen;
+    start.screenshot = out.screenshot;
+    start.gif = out.gif;
+    start.writers = parts.explore_writers;
+    return parts.run_explore(start);
+}
