@@ -18,6 +18,7 @@ constexpr OutputWriter WRITERS[] = {screenshot_writer, session_recorder, gif_wri
 int main(int argc, char** argv) {
 #if VORLIX_WITH_WINDOW
     ProgramParts parts{load_window_display, WRITERS};
+    parts.run_explore = run_explore_window;
 #else
     ProgramParts parts{nullptr, WRITERS};
 #endif

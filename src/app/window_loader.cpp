@@ -17,9 +17,10 @@ std::string program_folder() {
     return program.substr(0, program.rfind('/') + 1);
 }
 
-}  // namespace
-
-std::unique_ptr<Display> load_window_display(const ViewSettings& settings) {
+// The module's entry of that name; null, with the reason on standard error,
+// when the module cannot be loaded. Never unloaded: SDL may keep threads of
+// its own until the program ends.
+void* window_module_entry(const char* name) {
     const std::string folder = program_folder();
     // Beside the program in the build tree, or where the installation puts it.
     void* module = nullptr;
@@ -28,14 +29,24 @@ std::unique_ptr<Display> load_window_display(const ViewSettings& settings) {
         module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (module != nullptr || access(path.c_str(), F_OK) == 0) break;  // one that is there but fails says why
     }
-    const auto open = module != nullptr ? reinterpret_cast<Display* (*)(const ViewSettings&)>(
-                                              dlsym(module, "vorlix_open_window_display"))
-                                        : nullptr;
-    if (open == nullptr) {
+    void* entry = module != nullptr ? dlsym(module, name) : nullptr;
+    if (entry == nullptr) {
         const char* reason = dlerror();
         std::fprintf(stderr, "vorlix: no window: %s\n", reason != nullptr ? reason : "no window module");
-        return nullptr;
     }
-    // Never unloaded: SDL may keep threads of its own until the program ends.
+    return entry;
+}
+
+}  // namespace
+
+std::unique_ptr<Display> load_window_display(const ViewSettings& settings) {
+    const auto open = reinterpret_cast<Display* (*)(const ViewSettings&)>(window_module_entry("vorlix_open_window_display"));
+    if (open == nullptr) return nullptr;
     return std::unique_ptr<Display>(open(settings));
+}
+
+int run_explore_window(const ExploreStart& start) {
+    const auto run = reinterpret_cast<ExploreRunner>(window_module_entry("vorlix_run_explore_window"));
+    if (run == nullptr) return 1;
+    return run(start);
 }

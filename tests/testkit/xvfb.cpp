@@ -225,10 +225,10 @@ WindowProgram::~WindowProgram() {
     std::filesystem::remove(err_path_);
 }
 
-std::string WindowProgram::wait_for_window(int timeout_ms) {
+std::string WindowProgram::wait_for_window(int timeout_ms, const std::string& title) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
     while (std::chrono::steady_clock::now() < deadline) {
-        std::string id = x_.tool({"xdotool", "search", "--onlyvisible", "--name", "^Vorlix(: .*)?$"});
+        std::string id = x_.tool({"xdotool", "search", "--onlyvisible", "--name", title});
         if (const auto nl = id.find('\n'); nl != std::string::npos) id.resize(nl);
         if (!id.empty()) {
             window_ = id;

@@ -55,8 +55,8 @@ public:
     WindowProgram(const Xvfb& x, const std::vector<std::string>& args, const std::string& input = "");
     ~WindowProgram();  // kills the program if it still runs
 
-    // Waits until the window is mapped; its X id, or "" after the time limit.
-    std::string wait_for_window(int timeout_ms = 10000);
+    // Waits until the window (its title a pattern) is mapped; its X id, or "" after the time limit.
+    std::string wait_for_window(int timeout_ms = 10000, const std::string& title = "^Vorlix(: .*)?$");
     const std::string& window() const { return window_; }
     // Where the window's inside is on the screen, from the X server itself
     // (xdotool's geometry is off by the frame under a window manager).
