@@ -1,5 +1,6 @@
 #include "explore_mode/batch.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -7,8 +8,23 @@
 
 #include "explore/board.h"
 #include "explore_mode/view.h"
+#include "machine/stop_signal.h"
 
 namespace {
+
+// About this many cell updates between looks for a stop signal.
+constexpr std::uint64_t CELLS_PER_PIECE = std::uint64_t{1} << 26;
+
+// On to a generation in pieces, so that a stop signal ends the run soon; false once one came.
+bool run_to(explore::Board& board, std::uint64_t target) {
+    const std::uint64_t cells = static_cast<std::uint64_t>(board.spec().width) * static_cast<std::uint64_t>(board.spec().height);
+    const std::uint64_t piece = std::max<std::uint64_t>(1, CELLS_PER_PIECE / cells);
+    while (board.generation() < target) {
+        if (stop_signal_noted()) return false;
+        board.step(std::min(piece, target - board.generation()));
+    }
+    return !stop_signal_noted();
+}
 
 void colour_states(const std::vector<std::uint8_t>& states, std::vector<std::uint8_t>& pixels) {
     pixels.resize(states.size());
@@ -29,6 +45,7 @@ int run_explore_batch(const ExploreBatch& batch, const ExploreWriters& writers) 
     std::vector<std::uint8_t> states(static_cast<std::size_t>(spec.width) * static_cast<std::size_t>(spec.height));
     std::vector<std::uint8_t> pixels;
     int status = 0;
+    bool stopped = false;
 
     std::unique_ptr<ExploreGif> gif;
     if (!batch.gif.empty()) {
@@ -48,7 +65,10 @@ int run_explore_batch(const ExploreBatch& batch, const ExploreWriters& writers) 
         for (;; ++frame) {
             const std::uint64_t g = frame * pace / fps;
             if (g > last) break;
-            board.step(g - board.generation());
+            if (!run_to(board, g)) {
+                stopped = true;
+                break;
+            }
             board.read_states(states.data());
             colour_states(states, pixels);
             gif->picture(pixels.data(), spec.width, frame * 100 / fps);
@@ -59,7 +79,11 @@ int run_explore_batch(const ExploreBatch& batch, const ExploreWriters& writers) 
             status = 4;
         }
     }
-    board.step(last - board.generation());
+    // A stop signal ends the run where it stands, its outputs written, as it ends the original's.
+    if (!stopped) stopped = !run_to(board, last);
+    if (stopped)
+        std::fprintf(stderr, "vorlix: stopped by a signal at generation %llu of %llu\n",
+                     static_cast<unsigned long long>(board.generation()), static_cast<unsigned long long>(last));
 
     if (!batch.screenshot.empty()) {
         board.read_states(states.data());

@@ -75,6 +75,8 @@ void stop_signals_release() {
     caught = false;
 }
 
+bool stop_signal_noted() { return caught && stop_requested != 0; }
+
 void end_run_if_stop_signal() {
     if (watching && stop_requested != 0) end_run_abruptly(0);
 }

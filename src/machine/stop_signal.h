@@ -19,6 +19,10 @@ void stop_signals_hold();
 // The old handlers back.
 void stop_signals_release();
 
+// A stop signal has come since the catch: for a loop of its own that ends
+// itself (explore mode's), outside the run and its looks.
+bool stop_signal_noted();
+
 // Where the run waits (a sleep, a read of its input): ends the run if a
 // signal came. Does nothing when the signals were not caught.
 void end_run_if_stop_signal();

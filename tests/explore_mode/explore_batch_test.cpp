@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -188,6 +189,30 @@ TEST_F(ExploreBatch, AnOutputThatCannotBeWrittenIsRefusedFirstOrEndsWithStatusFo
     const ProcessResult same = explore_headless({"--board=20x20", "--screenshot=" + file("a"), "--gif=" + file("a")});
     EXPECT_EQ(same.status, 2);
     EXPECT_NE(same.err.find("name the same file"), std::string::npos) << same.err;
+}
+
+TEST_F(ExploreBatch, AStopSignalEndsTheRunWhereItStandsWithItsOutputsWritten) {
+    for (const char* signal : {"TERM", "INT", "HUP"}) {
+        SCOPED_TRACE(signal);
+        const std::string shot = file(std::string(signal) + ".png");
+        const std::string gif = file(std::string(signal) + ".gif");
+        // Far more generations than a second holds.
+        const ProcessResult r = run_process({"/usr/bin/timeout", "--preserve-status", "-s", signal, "1", VORLIX_BINARY, "--explore",
+                                             "--video=headless", "--board=600x400", "--threads=2",
+                                             "--generations=100000000", "--screenshot=" + shot, "--gif=" + gif,
+                                             "--gif-fps=1", "--speed=1000"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        const auto at = r.err.find("stopped by a signal at generation ");
+        ASSERT_NE(at, std::string::npos) << r.err;
+        const long long generation = std::atoll(r.err.c_str() + at + 34);
+        EXPECT_GT(generation, 0);
+        EXPECT_LT(generation, 100000000);
+        IndexedImage image;
+        ASSERT_TRUE(read_indexed_png(shot.c_str(), image));
+        EXPECT_EQ(image.pixels, colours_at(explore::BoardSpec{600, 400, 16, 0}, static_cast<std::uint64_t>(generation)));
+        const GifRead read = read_gif(gif);
+        EXPECT_TRUE(read.ok) << read.error;
+    }
 }
 
 TEST_F(ExploreBatch, WithoutExploreTheOriginalProgramIsUnchanged) {

@@ -3,10 +3,14 @@
 // pixel of the board against the board itself.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
@@ -15,6 +19,7 @@
 #include "explore/board.h"
 #include "explore_mode/explorer.h"
 #include "explore_mode/view.h"
+#include "output/png/png_file.h"
 #include "testkit/screen_text.h"
 #include "testkit/xvfb.h"
 
@@ -240,4 +245,24 @@ TEST_F(ExploreWindow, FasterSlowerNewSeedAndTheStartAgain) {
     EXPECT_EQ(differs(s, view, next, 0), "");
     ASSERT_TRUE(program.close_window());
     EXPECT_EQ(program.wait_exit(10000), 0) << program.stderr_text();
+}
+
+TEST_F(ExploreWindow, AStopSignalEndsItAsClosingTheWindowDoesWithTheBoardWritten) {
+    const std::string shot = (std::filesystem::temp_directory_path() /
+                              ("vorlix-explore-signal-" + std::to_string(getpid()) + ".png"))
+                                 .string();
+    WindowProgram program(x_, {"--explore", "--board=90x70", "--states=5", "--screenshot=" + shot});
+    ASSERT_FALSE(program.wait_for_window(10000, EXPLORE_TITLE).empty()) << program.stderr_text();
+    program.key("space");
+    const IndexedImage s = window_until(program, [](const IndexedImage& i) { return has(status_of(i), "paused"); });
+    const long long g = generation_of(s);
+    ASSERT_GE(g, 0) << status_of(s);
+    kill(program.pid(), SIGTERM);
+    EXPECT_EQ(program.wait_exit(10000), 0) << program.stderr_text();
+    IndexedImage board;
+    ASSERT_TRUE(read_indexed_png(shot.c_str(), board));
+    std::vector<std::uint8_t> want = states_at(explore::BoardSpec{90, 70, 5, 0}, g);
+    for (std::uint8_t& c : want) c = state_colour(c);
+    EXPECT_EQ(board.pixels, want) << "the board alone, as it stood";
+    std::filesystem::remove(shot);
 }

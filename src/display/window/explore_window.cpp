@@ -1,7 +1,7 @@
 // Explore mode in a window: the board fills the view at one pixel a cell
 // (zoom and pan on top), one frame a display refresh. The Explorer holds
 // the controls; this file only turns SDL's events into its commands and
-// paints what it renders. Closing the window, Esc, Ctrl+C or SIGINT/SIGTERM
+// paints what it renders. Closing the window, Esc, Ctrl+C or a stop signal
 // end the run; --screenshot then writes the board alone, --gif ends.
 #include <SDL.h>
 
@@ -20,6 +20,7 @@
 #include "explore_mode/overlay.h"
 #include "machine/palette.h"
 #include "machine/program_exit.h"
+#include "machine/stop_signal.h"
 
 namespace {
 
@@ -78,6 +79,7 @@ private:
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
         SDL_SetHint(SDL_HINT_RENDER_VSYNC, "1");
         SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the program's own catch them all alike
         x11_install_handlers(end_program_display_lost);
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             std::fprintf(stderr, "vorlix: no window: %s\n", SDL_GetError());
@@ -162,6 +164,7 @@ private:
         SDL_Event event;
         while (!quit_ && SDL_PollEvent(&event) != 0) handle(event);
         if (x11_window_gone()) quit_ = true;  // destroyed from outside: as closed
+        if (stop_signal_noted()) quit_ = true;  // as closed: the outputs are written
     }
 
     void wait_event(int timeout_ms) {
