@@ -95,3 +95,45 @@ void screen_scroll_text() {
     std::memset(&screen.pixels[screen.height - h][0], 0, static_cast<std::size_t>(h) * SCREEN_WIDTH);
     screen.dirty = true;
 }
+
+namespace {
+
+void next_row() {
+    screen.cursor_column = 1;
+    if (screen.cursor_row >= screen.text_rows) {
+        screen_scroll_text();
+        screen.cursor_row = screen.text_rows;
+    } else {
+        ++screen.cursor_row;
+    }
+}
+
+}  // namespace
+
+void screen_put_char(unsigned char c) {
+    if (c == '\n') {
+        next_row();
+        return;
+    }
+    if (screen.cursor_column > TEXT_COLUMNS) next_row();
+    screen_paint_char(screen.cursor_row, screen.cursor_column, c);
+    ++screen.cursor_column;
+}
+
+void screen_take_back_char() {
+    int row = screen.cursor_row;
+    int column = screen.cursor_column - 1;
+    if (column < 1) {
+        if (row <= 1) return;
+        --row;
+        column = TEXT_COLUMNS;
+    }
+    screen_paint_char(row, column, ' ');
+    screen.cursor_row = row;
+    screen.cursor_column = column;
+}
+
+TextCell screen_cursor_cell() {
+    if (screen.cursor_column > TEXT_COLUMNS) return {screen.cursor_row < screen.text_rows ? screen.cursor_row + 1 : screen.text_rows, 1};
+    return {screen.cursor_row, screen.cursor_column};
+}

@@ -18,7 +18,7 @@ struct Screen {
     std::int16_t color;     // drawing colour
     std::int16_t text_color;
     std::uint16_t line_style;
-    int cursor_row;         // 1-based; may stand past the last column after writing
+    int cursor_row;         // 1-based; may stand past the last column after writing (screen_put_char)
     int cursor_column;
     bool cursor_shown;
     bool dirty;             // text, a clear or a rectangle changed it since it was last shown (set_pixel does not mark)
@@ -38,6 +38,22 @@ void screen_paint_text(int row, int column, const char* text, int length);
 
 // Moves every pixel up one text row and clears the last one (console scrolling).
 void screen_scroll_text();
+
+// The console's text cursor, one rule for writing, taking back and showing.
+// A character goes at the cursor, which then stands after it: past the last
+// column at a row's end, so that the next character begins the next row
+// (the last row scrolls up first). '\n' goes to the next row's start.
+void screen_put_char(unsigned char c);
+// Takes the character before the cursor back off the screen: at a row's
+// start the last of the row above; on the top row it has scrolled away, and
+// nothing changes.
+void screen_take_back_char();
+
+// Where the cursor shows: the cell the next character goes to.
+struct TextCell {
+    int row, column;  // from 1
+};
+TextCell screen_cursor_cell();
 
 // The glyph rows of character c in the face of the current mode.
 const unsigned char* screen_glyph(unsigned char c);

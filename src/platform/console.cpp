@@ -54,22 +54,7 @@ void console_put_char(char c) {
         std::fputc(c, stdout);
         return;
     }
-    const auto next_row = [] {
-        screen.cursor_column = 1;
-        if (screen.cursor_row >= screen.text_rows) {
-            screen_scroll_text();
-            screen.cursor_row = screen.text_rows;
-        } else {
-            ++screen.cursor_row;
-        }
-    };
-    if (c == '\n') {
-        next_row();
-        return;
-    }
-    if (screen.cursor_column > TEXT_COLUMNS) next_row();
-    screen_paint_char(screen.cursor_row, screen.cursor_column, static_cast<unsigned char>(c));
-    ++screen.cursor_column;
+    screen_put_char(static_cast<unsigned char>(c));
 }
 
 void print_text(const char* format, ...) {

@@ -24,18 +24,7 @@ void unecho() {
         std::fputs("\b \b", stdout);
         return;
     }
-    int row = screen.cursor_row;
-    int column = screen.cursor_column - 1;
-    if (column < 1) {
-        // The character stood at the end of the row above; on the top row it
-        // has scrolled away, and the cursor stays where it is.
-        if (row <= 1) return;
-        --row;
-        column = TEXT_COLUMNS;
-    }
-    screen_paint_char(row, column, ' ');
-    screen.cursor_row = row;
-    screen.cursor_column = column;
+    screen_take_back_char();
 }
 
 // What the capture point carries of the line while it is typed.

@@ -186,13 +186,8 @@ private:
 
     void show_cursor() {
         if (!screen.graphics) return;
-        int row = screen.cursor_row;
-        int column = screen.cursor_column;
-        if (column > TEXT_COLUMNS) {  // the next character goes to the start of the next row
-            row = std::min(row + 1, screen.text_rows);
-            column = 1;
-        }
-        host_cursor(row, column, screen.cell_height, screen.text_color & 15, screen_glyph('_'));
+        const TextCell at = screen_cursor_cell();
+        host_cursor(at.row, at.column, screen.cell_height, screen.text_color & 15, screen_glyph('_'));
     }
 
     // Only what changed since the last frame goes to the canvas.

@@ -201,12 +201,11 @@ private:
     }
 
     void blink(Clock::time_point now) {
-        const int row = screen.cursor_row;
-        const int column = std::clamp(screen.cursor_column, 1, TEXT_COLUMNS);
-        if (row != cursor_row_ || column != cursor_column_) {
+        const TextCell at = screen_cursor_cell();
+        if (at.row != cursor_row_ || at.column != cursor_column_) {
             surface_.show_cursor(placement_.window(), false, cursor_row_, cursor_column_);  // at the old place
-            cursor_row_ = row;
-            cursor_column_ = column;
+            cursor_row_ = at.row;
+            cursor_column_ = at.column;
             restart_blink();  // an echo: it shows at once at the new place
         }
         surface_.show_cursor(placement_.window(), ((now - blink_start_) / CURSOR_BLINK) % 2 == 0, cursor_row_, cursor_column_);
