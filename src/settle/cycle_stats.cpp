@@ -20,6 +20,17 @@ inline int step(int a, int b, int m) {
     return 2 * d > m ? d - m : d;
 }
 
+// The same in 16 bits, twice the cells a vector: for moduli up to SHORT_MODULUS,
+// where no step nor a square's sum of four comes near HALF_TURN.
+constexpr int SHORT_MODULUS = 8191;
+inline std::int16_t short_step(std::int16_t a, std::int16_t b, std::int16_t m) {
+    auto d = static_cast<std::int16_t>(b - a);
+    d = static_cast<std::int16_t>(d < 0 ? d + m : d);
+    const auto twice = static_cast<std::int16_t>(d + d);
+    const auto near = static_cast<std::int16_t>(twice > m ? d - m : d);
+    return twice == m ? static_cast<std::int16_t>(HALF_TURN) : near;
+}
+
 }  // namespace
 
 CycleStats::CycleStats(int width, int height, int modulus)
@@ -32,8 +43,22 @@ namespace {
 
 // Each cell's step to its right-hand neighbour (wrapping), HALF_TURN marked.
 void steps_right(const std::int16_t* row, std::int16_t* out, int w, int m) {
-    for (int x = 0; x + 1 < w; ++x) out[x] = static_cast<std::int16_t>(step(row[x], row[x + 1], m));
+    if (m <= SHORT_MODULUS) {
+        const auto sm = static_cast<std::int16_t>(m);
+        for (int x = 0; x + 1 < w; ++x) out[x] = short_step(row[x], row[x + 1], sm);
+    } else {
+        for (int x = 0; x + 1 < w; ++x) out[x] = static_cast<std::int16_t>(step(row[x], row[x + 1], m));
+    }
     if (w > 0) out[w - 1] = static_cast<std::int16_t>(step(row[w - 1], row[0], m));
+}
+
+void steps_down(const std::int16_t* top, const std::int16_t* bottom, std::int16_t* out, int w, int m) {
+    if (m <= SHORT_MODULUS) {
+        const auto sm = static_cast<std::int16_t>(m);
+        for (int x = 0; x < w; ++x) out[x] = short_step(top[x], bottom[x], sm);
+        return;
+    }
+    for (int x = 0; x < w; ++x) out[x] = static_cast<std::int16_t>(step(top[x], bottom[x], m));
 }
 
 }  // namespace
@@ -71,7 +96,7 @@ const StatsRow& CycleStats::observe(const std::int16_t* cells, std::ptrdiff_t st
         const std::int16_t* top = cells + y * stride;
         const std::int16_t* bottom = cells + (y == h - 1 ? 0 : y + 1) * stride;
         steps_right(bottom, bottom_steps, w, m);
-        for (int x = 0; x < w; ++x) down_steps[x] = static_cast<std::int16_t>(step(top[x], bottom[x], m));
+        steps_down(top, bottom, down_steps, w, m);
         int cw = 0, acw = 0;
         auto square = [&](int x, int r) {
             const int a = top_steps[x], b = down_steps[r], c = bottom_steps[x], d = down_steps[x];
@@ -80,7 +105,20 @@ const StatsRow& CycleStats::observe(const std::int16_t* cells, std::ptrdiff_t st
             cw += !half & (turn == m);
             acw += !half & (turn == -m);
         };
-        for (int x = 0; x + 1 < w; ++x) square(x, x + 1);
+        if (m <= SHORT_MODULUS) {
+            // The same in 16 bits.
+            const auto sm = static_cast<std::int16_t>(m);
+            const auto minus = static_cast<std::int16_t>(-m);
+            for (int x = 0; x + 1 < w; ++x) {
+                const std::int16_t a = top_steps[x], b = down_steps[x + 1], c = bottom_steps[x], d = down_steps[x];
+                const auto turn = static_cast<std::int16_t>(a + b - c - d);
+                const bool half = (a == HALF_TURN) | (b == HALF_TURN) | (c == HALF_TURN) | (d == HALF_TURN);
+                cw += (turn == sm) & !half;
+                acw += (turn == minus) & !half;
+            }
+        } else {
+            for (int x = 0; x + 1 < w; ++x) square(x, x + 1);
+        }
         if (w > 0) square(w - 1, 0);
         clockwise += cw;
         anticlockwise += acw;

@@ -4,7 +4,14 @@ namespace {
 
 std::string num(std::int64_t v) { return std::to_string(v); }
 
-bool no_cells(const ReportFacts& f) { return f.size <= 0; }
+bool board(const ReportFacts& f) { return f.width != 0 || f.height != 0; }
+bool no_cells(const ReportFacts& f) { return board(f) ? f.width <= 0 || f.height <= 0 : f.size <= 0; }
+std::string size_words(const ReportFacts& f) {
+    return board(f) ? "board " + num(f.width) + "x" + num(f.height) : "size " + num(f.size);
+}
+std::string size_json(const ReportFacts& f) {
+    return board(f) ? "\"width\":" + num(f.width) + ",\"height\":" + num(f.height) : "\"size\":" + num(f.size);
+}
 bool never_swept(const ReportFacts& f) { return !f.parameters_known || no_cells(f) || f.cycles <= 1; }
 // Settled within the cycles the run showed.
 bool settled_in_run(const ReportFacts& f) { return f.settling.found && f.settling.settle <= f.last_cycle; }
@@ -63,13 +70,13 @@ std::string report_text(const ReportFacts& f) {
     std::string out = "Vorlix settle report: ";
     if (f.parameters_known)
         out += num(f.states) + (f.states == 1 ? " state, " : " states, ") + num(f.cycles) +
-               (f.cycles == 1 ? " cycle, size " : " cycles, size ") + num(f.size) + "\n";
+               (f.cycles == 1 ? " cycle, " : " cycles, ") + size_words(f) + "\n";
     else
         out += "no parameters were read\n";
     if (!f.parameters_known) {
         out += "Outcome: never swept\n";
     } else if (no_cells(f)) {
-        out += "Outcome: never swept: size " + num(f.size) + " holds no cells\n";
+        out += "Outcome: never swept: " + size_words(f) + " holds no cells\n";
     } else if (never_swept(f)) {
         out += "Outcome: never swept: " + num(f.cycles) + (f.cycles == 1 ? " cycle is" : " cycles are") +
                " the start pattern alone\n";
@@ -87,7 +94,7 @@ std::string report_text(const ReportFacts& f) {
 std::string report_json(const ReportFacts& f) {
     std::string out = "{";
     if (f.parameters_known)
-        out += "\"states\":" + num(f.states) + ",\"cycles\":" + num(f.cycles) + ",\"size\":" + num(f.size) + ",";
+        out += "\"states\":" + num(f.states) + ",\"cycles\":" + num(f.cycles) + "," + size_json(f) + ",";
     else
         out += "\"states\":null,\"cycles\":null,\"size\":null,";
     if (!f.parameters_known) {
@@ -114,7 +121,7 @@ std::string report_title(const ReportFacts& f) {
         return "settled at cycle " + num(s.settle) + ", period " + num(s.period);
     };
     if (settled_in_run(f) && !never_swept(f)) return brief(f.settling);
-    const std::string now = never_swept(f) ? "never swept" : "still changing at cycle " + num(f.last_cycle);
-    if (f.settling.found) return now + " (" + brief(f.settling) + " if run on)";
+    const std::string now = never_swept(f) ? "never swept" : "still changing at cycle " + num(f.last_cycle) + ", the last";
+    if (f.settling.found) return now + "; run on, " + brief(f.settling);
     return now;
 }

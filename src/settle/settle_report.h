@@ -12,6 +12,7 @@ enum class RunEnding { not_begun, finished, esc, f10, quit_key, closed, signal, 
 struct ReportFacts {
     bool parameters_known = false;
     int states = 0, cycles = 0, size = 0;
+    int width = 0, height = 0;        // a board of any shape (explore mode): given, it stands for size
     std::int64_t last_cycle = 0;      // the last cycle whose grid stood complete
     Settling settling;                // found, or not within the limit
     std::int64_t limit = 0;           // the cycle the computing on stops at
@@ -23,6 +24,7 @@ constexpr std::int64_t SETTLE_LIMIT = 1000000;
 
 std::string report_text(const ReportFacts& facts);
 std::string report_json(const ReportFacts& facts);
-// "settled at cycle 889, period 16", "frozen at cycle 40", "still changing
-// at cycle 600 (settles at cycle 853, period 14)"; empty when there is nothing to say.
+// The outcome in a few words, for a title or a bar: "settled at cycle 889,
+// period 16", "frozen at cycle 40", "never swept", "still changing at cycle
+// 600, the last" (then what computing on found, if it ran); empty without cells.
 std::string report_title(const ReportFacts& facts);

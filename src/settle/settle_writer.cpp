@@ -102,7 +102,7 @@ void note_cycle(const CycleCells& cells) {
             f.settling = w.watch->settling();
             set_run_outcome(report_title(f).c_str());
         } else if (!w.watch->settling().found && cells.cycle == cells.cycles && cells.cycles > 1) {
-            set_run_outcome(("still changing at cycle " + std::to_string(cells.cycle) + ", the last").c_str());
+            set_run_outcome(report_title(f).c_str());
         }
     }
     if (w.stats_counter != nullptr && w.stats_file != nullptr) {

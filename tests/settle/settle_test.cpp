@@ -19,6 +19,7 @@
 #include "machine/cycle_cells.h"
 #include "machine/run_outcome.h"
 #include "settle/cycle_stats.h"
+#include "settle/settle_report.h"
 #include "settle/settle_watch.h"
 #include "settle/settle_writer.h"
 #include "testkit/gif_reader.h"
@@ -249,6 +250,73 @@ TEST(SettleReport, RefusesOutputsThatCannotBeWritten) {
         const ProcessResult r = run_vorlix(args);
         EXPECT_EQ(r.status, 2) << c.message;
         EXPECT_EQ(r.err.substr(0, c.message.size()), c.message);
+    }
+}
+
+TEST(SettleReport, WordsAndJsonForEachEnding) {
+    struct Case {
+        const char* name;
+        ReportFacts facts;
+        std::string text_outcome;  // the report's lines after its first, up to "Ended:"
+        std::string ended;
+        std::string json;
+        std::string title;
+    };
+    auto facts = [](int states, int cycles, int size, std::int64_t last, Settling s, RunEnding e) {
+        ReportFacts f;
+        f.parameters_known = true;
+        f.states = states;
+        f.cycles = cycles;
+        f.size = size;
+        f.last_cycle = last;
+        f.settling = s;
+        f.limit = SETTLE_LIMIT;
+        f.ending = e;
+        return f;
+    };
+    ReportFacts board = facts(16, 50, 0, 50, {true, 30, 16}, RunEnding::finished);
+    board.width = 300;
+    board.height = 7;
+    ReportFacts no_board = facts(16, 50, 0, 1, {}, RunEnding::finished);
+    no_board.width = 300;
+    const Case cases[] = {
+        {"settled", facts(8, 100, 100, 100, {true, 74, 8}, RunEnding::finished), "Outcome: settled at cycle 74 into period 8\n",
+         "finished", R"({"states":8,"cycles":100,"size":100,"outcome":"settled","settle_cycle":74,"period":8,"last_cycle":100,"ended":"finished"})",
+         "settled at cycle 74, period 8"},
+        {"limit", facts(8, 100, 100, 100, {}, RunEnding::signal),
+         "Outcome: still changing at cycle 100, the last\nComputed on without drawing: still changing at cycle 1000000, the limit of the computing\n",
+         "a signal",
+         R"({"states":8,"cycles":100,"size":100,"outcome":"still changing","computed":{"outcome":"still changing","limit":1000000},"last_cycle":100,"ended":"signal"})",
+         "still changing at cycle 100, the last"},
+        {"closed_past_the_run", facts(14, 600, 200, 37, {true, 868, 14}, RunEnding::closed),
+         "Outcome: still changing at cycle 37, the last\nComputed on without drawing: settled at cycle 868 into period 14\n", "closed",
+         R"({"states":14,"cycles":600,"size":200,"outcome":"still changing","computed":{"outcome":"settled","settle_cycle":868,"period":14},"last_cycle":37,"ended":"closed"})",
+         "still changing at cycle 37, the last; run on, settled at cycle 868, period 14"},
+        {"keys_ran_out", facts(16, 2000, 120, 1200, {true, 889, 1}, RunEnding::keys_ran_out), "Outcome: frozen at cycle 889\n",
+         "its key presses ran out in a freeze",
+         R"({"states":16,"cycles":2000,"size":120,"outcome":"frozen","settle_cycle":889,"period":1,"last_cycle":1200,"ended":"keys ran out"})",
+         "frozen at cycle 889"},
+        {"display_lost", facts(8, -5, 10, 1, {true, 25, 10}, RunEnding::display_lost),
+         "Outcome: never swept: -5 cycles are the start pattern alone\nComputed on without drawing: settled at cycle 25 into period 10\n",
+         "the display went away",
+         R"({"states":8,"cycles":-5,"size":10,"outcome":"never swept","reason":"start pattern alone","computed":{"outcome":"settled","settle_cycle":25,"period":10},"last_cycle":1,"ended":"display lost"})",
+         "never swept; run on, settled at cycle 25, period 10"},
+        {"board", board, "Outcome: settled at cycle 30 into period 16\n", "finished",
+         R"({"states":16,"cycles":50,"width":300,"height":7,"outcome":"settled","settle_cycle":30,"period":16,"last_cycle":50,"ended":"finished"})",
+         "settled at cycle 30, period 16"},
+        {"board_without_cells", no_board, "Outcome: never swept: board 300x0 holds no cells\n", "finished",
+         R"({"states":16,"cycles":50,"width":300,"height":0,"outcome":"never swept","reason":"no cells","ended":"finished"})", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string text = report_text(c.facts);
+        const std::size_t first = text.find('\n') + 1;
+        const std::size_t ended = text.find("Ended: ");
+        ASSERT_NE(ended, std::string::npos) << text;
+        EXPECT_EQ(text.substr(first, ended - first), c.text_outcome);
+        EXPECT_EQ(text.substr(ended), "Ended: " + c.ended + "\n");
+        EXPECT_EQ(report_json(c.facts), c.json + "\n");
+        EXPECT_EQ(report_title(c.facts), c.title);
     }
 }
 
