@@ -1,5 +1,6 @@
 #include "app/program.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -58,6 +59,18 @@ private:
     bool said_ = false;
 };
 
+// Standard output flushed: false, with the reason said, when what was
+// printed did not all reach it (a full disk, a file-size limit, a reader gone).
+bool standard_output_written() {
+    errno = 0;
+    const bool flushed = std::fflush(stdout) == 0;
+    if (flushed && std::ferror(stdout) == 0) return true;
+    // A write that failed before (where the program flushed its text) left no reason.
+    std::fprintf(stderr, "vorlix: cannot write standard output: %s\n",
+                 !flushed && errno != 0 ? std::strerror(errno) : "some of the text did not reach it");
+    return false;
+}
+
 }  // namespace
 
 int vorlix_main(int argc, const char* const* argv, const ProgramParts& parts) {
@@ -78,13 +91,9 @@ int vorlix_main(int argc, const char* const* argv, const ProgramParts& parts) {
     if (!parse_options(argc, argv, options, error)) return usage_error(error);
     if ((options.video == Video::headless || parts.window_plays_keys) && !parse_key_script(options.keys, presses, error))
         return usage_error("bad --keys script: " + error);
-    if (options.help) {
-        std::fputs(USAGE, stdout);
-        return 0;
-    }
-    if (options.version) {
-        std::fputs(VERSION_TEXT, stdout);
-        return 0;
+    if (options.help || options.version) {
+        std::fputs(options.help ? USAGE : VERSION_TEXT, stdout);
+        return standard_output_written() ? 0 : 4;
     }
 
     if (options.explore.on) return explore_main(options, parts, usage_error);
@@ -148,5 +157,8 @@ int vorlix_main(int argc, const char* const* argv, const ProgramParts& parts) {
     capture_fire({CaptureMoment::run_over, look_count});
     if (screen.graphics) set_video_mode(-1);
     stop_run();
+    // The console's text (the prompts, a message) is an output too; one
+    // already said to have failed (a report to standard output) is not said twice.
+    if (!output_failure_noted() && !standard_output_written()) note_output_failure();
     return output_failure_noted() ? 4 : status;
 }

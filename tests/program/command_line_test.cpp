@@ -53,6 +53,37 @@ TEST(Options, HelpAndVersionPrintAndExitZero) {
     EXPECT_FALSE(std::filesystem::exists(shot));
 }
 
+// Standard output into a file of the test's own that takes only 10 bytes (a
+// file-size limit, as `ulimit -f` sets): what was printed did not all get
+// there, and the program says so with status 4, never 0.
+TEST(Options, TextThatCannotAllBeWrittenToStandardOutputIsAFailure) {
+    const std::string out = (std::filesystem::temp_directory_path() / ("vorlix-stdout-" + std::to_string(::getpid()))).string();
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::string input;
+    };
+    const Case cases[] = {
+        {"the help", {"--help"}, ""},
+        {"the version", {"--version"}, ""},
+        {"a run's message with no display mode", {"--video=headless", "--adapter=none", "8", "3", "20"}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> argv = {"/bin/sh", "-c", "exec \"$0\" \"$@\" > " + out, VORLIX_BINARY};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        const ProcessResult r = run_process(argv, c.input, 60000, {}, 10);
+        EXPECT_EQ(r.status, 4) << r.err;
+        EXPECT_TRUE(r.err == "vorlix: cannot write standard output: File too large\n" ||
+                    r.err == "vorlix: cannot write standard output: some of the text did not reach it\n")
+            << r.err;
+        EXPECT_EQ(std::filesystem::file_size(out), 10u);
+        // With room, the same words succeed (no mode: status 1).
+        EXPECT_EQ(run_process(argv, c.input).status, c.args.size() > 1 ? 1 : 0);
+    }
+    std::filesystem::remove(out);
+}
+
 TEST(Options, UsageErrorsNameTheWordAndExitTwoBeforeAnyDisplay) {
     struct Case {
         std::vector<std::string> args;
