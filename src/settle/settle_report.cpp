@@ -54,6 +54,7 @@ std::string ending_json(RunEnding e) {
 // What computing on past the run found.
 std::string computed_words(const ReportFacts& f) {
     if (f.settling.found) return settled_words(f.settling);
+    if (f.computing_stopped) return "still changing at cycle " + num(f.limit) + ", where a signal stopped the computing";
     return "still changing at cycle " + num(f.limit) + ", the limit of the computing";
 }
 
@@ -61,6 +62,7 @@ std::string computed_json(const ReportFacts& f) {
     if (f.settling.found)
         return std::string("{\"outcome\":\"") + (f.settling.period == 1 ? "frozen" : "settled") +
                "\",\"settle_cycle\":" + num(f.settling.settle) + ",\"period\":" + num(f.settling.period) + "}";
+    if (f.computing_stopped) return "{\"outcome\":\"still changing\",\"stopped_at\":" + num(f.limit) + "}";
     return "{\"outcome\":\"still changing\",\"limit\":" + num(f.limit) + "}";
 }
 

@@ -16,6 +16,7 @@ struct ReportFacts {
     std::int64_t last_cycle = 0;      // the last cycle whose grid stood complete
     Settling settling;                // found, or not within the limit
     std::int64_t limit = 0;           // the cycle the computing on stops at
+    bool computing_stopped = false;   // a signal stopped it first, at cycle `limit`
     RunEnding ending = RunEnding::not_begun;
 };
 

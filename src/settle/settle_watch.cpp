@@ -65,7 +65,7 @@ void settle_step(const std::int16_t* from, std::int16_t* to, int width, int heig
         const std::int16_t* up = from + static_cast<std::ptrdiff_t>(y == 0 ? height - 1 : y - 1) * width;
         const std::int16_t* down = from + static_cast<std::ptrdiff_t>(y == height - 1 ? 0 : y + 1) * width;
         std::int16_t* out = to + static_cast<std::ptrdiff_t>(y) * width;
-        if (row_in_range(row, width, modulus)) {
+        if (modulus <= INT16_MAX && row_in_range(row, width, modulus)) {
             step_row(up, row, down, out, width, modulus);
             continue;
         }
@@ -181,13 +181,20 @@ void SettleWatch::hold_last() {
     last_stride_ = width_;
 }
 
-void SettleWatch::compute_on(std::int64_t limit) {
-    if (settling_.found || last_ == nullptr) return;
+bool SettleWatch::compute_on(std::int64_t limit, bool (*stop)()) {
+    if (settling_.found || last_ == nullptr) return true;
     std::vector<std::int16_t> grids[2];
     keep(grids[0], last_, last_stride_);
     grids[1].resize(grids[0].size());
     int at = 0;
-    while (!settling_.found && generation_ < limit) {
+    bool stopped = false;
+    const std::int64_t every = 1 + (std::int64_t{1} << 20) / (1 + std::int64_t{width_} * height_);
+    for (std::int64_t steps = 0; !settling_.found && generation_ < limit; ++steps) {
+        // Asked first, then between pieces of about a million cell updates.
+        if (stop != nullptr && steps % every == 0 && stop()) {
+            stopped = true;
+            break;
+        }
         settle_step(grids[at].data(), grids[1 - at].data(), width_, height_, modulus_);
         at = 1 - at;
         observe(grids[at].data(), width_);
@@ -196,4 +203,5 @@ void SettleWatch::compute_on(std::int64_t limit) {
     keep(tail_, grids[at].data(), width_);
     last_ = tail_.data();
     last_stride_ = width_;
+    return !stopped;
 }

@@ -32,8 +32,9 @@ public:
     void hold_last();
 
     // Goes on from the last generation by the rule, without drawing, until the
-    // grid repeats or generation `limit` stands.
-    void compute_on(std::int64_t limit);
+    // grid repeats or generation `limit` stands; false when `stop` (asked now
+    // and then, if given) said to stop first.
+    bool compute_on(std::int64_t limit, bool (*stop)() = nullptr);
 
     const Settling& settling() const { return settling_; }
     std::int64_t generation() const { return generation_; }

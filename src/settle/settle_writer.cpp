@@ -153,7 +153,11 @@ void run_over() {
     w.facts.limit = SETTLE_LIMIT;
     // The outcome line alone is worth no computing on past the run.
     if (w.watch != nullptr && (!w.report.empty() || !w.loop_gif.empty())) {
-        w.watch->compute_on(SETTLE_LIMIT);
+        // A signal stops the computing on: the outputs are still written.
+        if (!w.watch->compute_on(SETTLE_LIMIT, stop_signal_came)) {
+            w.facts.computing_stopped = true;
+            w.facts.limit = w.watch->generation();
+        }
         w.facts.settling = w.watch->settling();
     }
     if (w.stats_file != nullptr && !close_output(w.stats_file, stats_output)) fail("statistics", w.stats, std::strerror(errno));

@@ -277,6 +277,9 @@ TEST(SettleReport, WordsAndJsonForEachEnding) {
     ReportFacts board = facts(16, 50, 0, 50, {true, 30, 16}, RunEnding::finished);
     board.width = 300;
     board.height = 7;
+    ReportFacts stopped = facts(8, 100, 100, 100, {}, RunEnding::signal);
+    stopped.computing_stopped = true;
+    stopped.limit = 4321;
     ReportFacts no_board = facts(16, 50, 0, 1, {}, RunEnding::finished);
     no_board.width = 300;
     const Case cases[] = {
@@ -287,6 +290,11 @@ TEST(SettleReport, WordsAndJsonForEachEnding) {
          "Outcome: still changing at cycle 100, the last\nComputed on without drawing: still changing at cycle 1000000, the limit of the computing\n",
          "a signal",
          R"({"states":8,"cycles":100,"size":100,"outcome":"still changing","computed":{"outcome":"still changing","limit":1000000},"last_cycle":100,"ended":"signal"})",
+         "still changing at cycle 100, the last"},
+        {"computing_stopped_by_a_signal", stopped,
+         "Outcome: still changing at cycle 100, the last\nComputed on without drawing: still changing at cycle 4321, where a signal stopped the computing\n",
+         "a signal",
+         R"({"states":8,"cycles":100,"size":100,"outcome":"still changing","computed":{"outcome":"still changing","stopped_at":4321},"last_cycle":100,"ended":"signal"})",
          "still changing at cycle 100, the last"},
         {"closed_past_the_run", facts(14, 600, 200, 37, {true, 868, 14}, RunEnding::closed),
          "Outcome: still changing at cycle 37, the last\nComputed on without drawing: settled at cycle 868 into period 14\n", "closed",
@@ -361,10 +369,14 @@ TEST(SettleWatch, StopsComputingOnAtItsLimit) {
     for (int x = 0; x < 64; ++x) ring[static_cast<std::size_t>(x)] = static_cast<std::int16_t>(63 - x);
     SettleWatch watch(64, 1, 64);
     watch.observe(ring.data(), 64);
-    watch.compute_on(50);
+    EXPECT_TRUE(watch.compute_on(50));
     EXPECT_FALSE(watch.settling().found);
     EXPECT_EQ(watch.generation(), 50);
-    watch.compute_on(1000);
+    // Asked to stop, it stops where it stands.
+    EXPECT_FALSE(watch.compute_on(1000, [] { return true; }));
+    EXPECT_FALSE(watch.settling().found);
+    EXPECT_EQ(watch.generation(), 50);
+    EXPECT_TRUE(watch.compute_on(1000, [] { return false; }));
     ASSERT_TRUE(watch.settling().found);
     EXPECT_EQ(watch.settling().settle, 1);
     EXPECT_EQ(watch.settling().period, 64);
