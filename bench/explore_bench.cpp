@@ -139,6 +139,30 @@ int main(int argc, char** argv) {
         }
         std::printf("\n");
     }
+    {
+        // What a frame asks of the board besides: its states read out to be drawn.
+        const BoardSpec spec{3840, 2160, 16, 0};
+        Board board(spec, 0, fastest);
+        std::vector<std::uint8_t> states(static_cast<std::size_t>(cells(spec)));
+        board.step(30);
+        board.read_states(states.data());
+        std::vector<double> rates;
+        for (int r = 0; r < reps; ++r) {
+            int frames = 0;
+            const Clock::time_point start = Clock::now();
+            double elapsed = 0;
+            do {
+                board.step(30);
+                board.read_states(states.data());
+                ++frames;
+                elapsed = seconds_since(start);
+            } while (elapsed < 0.5);
+            rates.push_back(frames / elapsed);
+        }
+        const double frames = median(rates);
+        std::printf("   3840 x 2160, 30 generations and the states read out: %.0f frames a second (goal 60: %s)\n",
+                    frames, verdict(frames >= 60));
+    }
 
     std::printf("\nresident memory of a 16384 x 16384 board (goal under 1 GB):\n");
     for (const int states : {16, 255}) {

@@ -80,23 +80,27 @@ public:
     }
 
     void put_rows(int y0, int rows, const std::uint8_t* states) override {
+        const int chunk = conversion_rows();
         auto convert = [&](int task) {
-            const auto [from, to] = share(rows, task);
+            const int from = task * chunk;
+            const int to = std::min(rows, from + chunk);
             for (int y = from; y < to; ++y) {
                 states_to_planes(layout_, states + static_cast<std::size_t>(y) * spec_.width, board_row(old_, y0 + y));
             }
         };
-        pool_.run(std::min(bands_, rows), convert);
+        pool_.run((rows + chunk - 1) / chunk, convert);
     }
 
     void get_rows(int y0, int rows, std::uint8_t* out) const override {
+        const int chunk = conversion_rows();
         auto convert = [&](int task) {
-            const auto [from, to] = share(rows, task);
+            const int from = task * chunk;
+            const int to = std::min(rows, from + chunk);
             for (int y = from; y < to; ++y) {
                 planes_to_states(layout_, board_row(old_, y0 + y), out + static_cast<std::size_t>(y) * spec_.width);
             }
         };
-        pool_.run(std::min(bands_, rows), convert);
+        pool_.run((rows + chunk - 1) / chunk, convert);
     }
 
     std::uint64_t step(std::uint64_t generations) override {
@@ -119,6 +123,10 @@ public:
     int threads() const override { return pool_.size(); }
 
 private:
+    // Rows a task converts: small pieces, taken by whichever thread is free,
+    // so that a thread the machine holds back delays no one.
+    int conversion_rows() const { return std::max(1, 32768 / spec_.width); }
+
     // Rows [from, to) of `rows` for share `task` of bands_.
     std::pair<int, int> share(int rows, int task) const {
         const int parts = std::min(bands_, rows);

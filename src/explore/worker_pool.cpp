@@ -1,5 +1,6 @@
 #include "explore/worker_pool.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace explore {
@@ -11,10 +12,10 @@ constexpr bool can_start_threads = false;
 constexpr bool can_start_threads = true;
 #endif
 
-// A worker that sleeps between the passes of one step wakes late on a busy
-// machine (a millisecond and more, longer than a pass), and every band waits
-// for the last: so it spins this long for the next round before it sleeps.
-constexpr auto spin_before_sleep = std::chrono::microseconds(500);
+// A worker that sleeps between the passes of one step wakes late (a
+// millisecond and more on a busy machine, longer than a pass): so it spins
+// this long for the next round first.
+constexpr auto spin_before_sleep = std::chrono::microseconds(300);
 
 inline void pause() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -34,6 +35,11 @@ bool spin_until(Done done, std::chrono::microseconds limit) {
         if (std::chrono::steady_clock::now() - start > limit) return false;
     }
 }
+
+constexpr int most_tasks = 0xFFFF;  // a round's, in the claims word
+std::uint32_t round_of(std::uint64_t claims) { return static_cast<std::uint32_t>(claims >> 32); }
+std::uint32_t tasks_of(std::uint64_t claims) { return static_cast<std::uint32_t>(claims >> 16) & 0xFFFF; }
+std::uint32_t next_of(std::uint64_t claims) { return static_cast<std::uint32_t>(claims) & 0xFFFF; }
 
 }  // namespace
 
@@ -64,45 +70,66 @@ void WorkerPool::run_tasks(int tasks, TaskFn fn, void* context) {
         for (int i = 0; i < tasks; ++i) fn(context, i);
         return;
     }
-    tasks_ = tasks;
-    fn_ = fn;
-    context_ = context;
-    next_.store(0, std::memory_order_relaxed);
-    pending_.store(static_cast<int>(workers_.size()), std::memory_order_relaxed);
+    if (tasks > most_tasks) {
+        // Rounds of as many as the word holds, each a slice of the whole.
+        struct Slice {
+            TaskFn fn;
+            void* context;
+            int first;
+        };
+        for (int first = 0; first < tasks; first += most_tasks) {
+            Slice slice{fn, context, first};
+            run_tasks(std::min(most_tasks, tasks - first),
+                      [](void* s, int i) {
+                          const Slice& piece = *static_cast<Slice*>(s);
+                          piece.fn(piece.context, piece.first + i);
+                      },
+                      &slice);
+        }
+        return;
+    }
+    // The last round is over (every task done), so no worker reads these now.
+    fn_.store(fn, std::memory_order_relaxed);
+    context_.store(context, std::memory_order_relaxed);
+    done_.store(0, std::memory_order_relaxed);
     {
         // Under the lock, so that a worker about to sleep sees the new round.
         std::lock_guard<std::mutex> lock(mutex_);
-        round_.fetch_add(1, std::memory_order_release);
+        const std::uint64_t round = round_of(claims_.load(std::memory_order_relaxed)) + 1u;
+        claims_.store(round << 32 | std::uint64_t(tasks) << 16, std::memory_order_release);
     }
     wake_.notify_all();
     take_tasks();
     // The others finish about when the caller does: spin, then give the core away.
-    auto all_done = [this] { return pending_.load(std::memory_order_acquire) == 0; };
+    auto all_done = [&] { return done_.load(std::memory_order_acquire) == tasks; };
     while (!spin_until(all_done, std::chrono::microseconds(50))) std::this_thread::yield();
 }
 
-void WorkerPool::take_tasks() {
+std::uint32_t WorkerPool::take_tasks() {
+    std::uint64_t claims = claims_.load(std::memory_order_acquire);
     for (;;) {
-        const int task = next_.fetch_add(1, std::memory_order_relaxed);
-        if (task >= tasks_) return;
-        fn_(context_, task);
+        if (next_of(claims) >= tasks_of(claims)) return round_of(claims);
+        if (!claims_.compare_exchange_weak(claims, claims + 1, std::memory_order_acquire)) continue;
+        // The round cannot end before this task does, so these are its own.
+        fn_.load(std::memory_order_relaxed)(context_.load(std::memory_order_relaxed), static_cast<int>(next_of(claims)));
+        done_.fetch_add(1, std::memory_order_release);
+        claims = claims_.load(std::memory_order_acquire);
     }
 }
 
 void WorkerPool::work() {
-    std::uint64_t seen = 0;
+    std::uint32_t seen = 0;
     for (;;) {
         auto new_round = [&] {
-            return stopping_.load(std::memory_order_acquire) || round_.load(std::memory_order_acquire) != seen;
+            return stopping_.load(std::memory_order_acquire) ||
+                   round_of(claims_.load(std::memory_order_acquire)) != seen;
         };
         if (!spin_until(new_round, spin_before_sleep)) {
             std::unique_lock<std::mutex> lock(mutex_);
             wake_.wait(lock, new_round);
         }
         if (stopping_.load(std::memory_order_acquire)) return;
-        seen = round_.load(std::memory_order_acquire);
-        take_tasks();
-        pending_.fetch_sub(1, std::memory_order_acq_rel);
+        seen = take_tasks();
     }
 }
 

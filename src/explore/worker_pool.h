@@ -36,17 +36,21 @@ private:
     using TaskFn = void (*)(void*, int);
     void run_tasks(int tasks, TaskFn fn, void* context);
     void work();
-    void take_tasks();
+    // Takes and runs tasks of the round `claims` holds while there are any;
+    // returns the round it last saw.
+    std::uint32_t take_tasks();
 
     int size_ = 1;
     std::vector<std::thread> workers_;
-    // A round's work, set before round_ moves on.
-    int tasks_ = 0;
-    TaskFn fn_ = nullptr;
-    void* context_ = nullptr;
-    std::atomic<std::uint64_t> round_{0};
-    std::atomic<int> next_{0};
-    std::atomic<int> pending_{0};  // workers still in the round
+    // A round's work, set before the round is published in claims_.
+    std::atomic<TaskFn> fn_{nullptr};
+    std::atomic<void*> context_{nullptr};
+    // The round (32 bits), its tasks and its next task (16 bits each) in one
+    // word: a task is taken by moving the count on within the same word, so a
+    // worker that wakes late can never take a task of a round that is over,
+    // nor one past its end, nor hold one back.
+    std::atomic<std::uint64_t> claims_{0};
+    std::atomic<int> done_{0};  // tasks of the round finished
     std::atomic<bool> stopping_{false};
     // Where an idle worker sleeps once it has waited a while for the next round.
     std::mutex mutex_;
