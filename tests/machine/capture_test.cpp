@@ -51,12 +51,10 @@ void watcher(const OutputSettings& /*settings*/) { capture_subscribe(note, nullp
 
 int run_watched(const std::vector<std::string>& words) {
     seen.clear();
-    std::vector<std::string> args = {"vorlix", "--video=headless"};
+    std::vector<std::string> args = {"--video=headless"};
     args.insert(args.end(), words.begin(), words.end());
-    std::vector<const char*> argv;
-    for (const auto& a : args) argv.push_back(a.c_str());
     static constexpr OutputWriter WRITERS[] = {watcher};
-    return vorlix_main(static_cast<int>(argv.size()), argv.data(), ProgramParts{nullptr, WRITERS});
+    return run_program(args, ProgramParts{nullptr, WRITERS});
 }
 
 struct Expected {
@@ -148,21 +146,12 @@ TEST(CapturePoint, TellsThePressesTheConsoleLinesThePassesAndTheEnd) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         events.clear();
-        std::vector<std::string> args = {"vorlix", "--video=headless"};
+        std::vector<std::string> args = {"--video=headless"};
         args.insert(args.end(), c.words.begin(), c.words.end());
-        std::vector<const char*> argv;
-        for (const auto& a : args) argv.push_back(a.c_str());
-        std::FILE* saved = stdin;
-        std::FILE* in = std::tmpfile();
-        std::fwrite(c.input.data(), 1, c.input.size(), in);
-        std::rewind(in);
-        stdin = in;
         static constexpr OutputWriter WRITERS[] = {event_watcher};
         testing::internal::CaptureStderr();
-        vorlix_main(static_cast<int>(argv.size()), argv.data(), ProgramParts{nullptr, WRITERS});
+        run_program(args, ProgramParts{nullptr, WRITERS}, &c.input);
         testing::internal::GetCapturedStderr();
-        stdin = saved;
-        std::fclose(in);
         EXPECT_EQ(events, c.events);
     }
 }
@@ -226,13 +215,11 @@ TEST(CapturePoint, LendsTheGridEachTimeACycleStands) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         stood.clear();
-        std::vector<std::string> args = {"vorlix", "--video=headless"};
+        std::vector<std::string> args = {"--video=headless"};
         args.insert(args.end(), c.words.begin(), c.words.end());
-        std::vector<const char*> argv;
-        for (const auto& a : args) argv.push_back(a.c_str());
         static constexpr OutputWriter WRITERS[] = {stands_watcher};
         testing::internal::CaptureStderr();
-        vorlix_main(static_cast<int>(argv.size()), argv.data(), ProgramParts{nullptr, WRITERS});
+        run_program(args, ProgramParts{nullptr, WRITERS});
         testing::internal::GetCapturedStderr();
         ASSERT_EQ(static_cast<int>(stood.size()), c.cycles_seen);
         const int states = std::stoi(c.words[c.words.size() - 3]);

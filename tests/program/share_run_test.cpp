@@ -25,6 +25,7 @@
 #include "session/session_recorder.h"
 #include "run/shared_state.h"
 #include "testkit/gif_reader.h"
+#include "testkit/headless_run.h"
 #include "testkit/screen_text.h"
 #include "testkit/subprocess.h"
 
@@ -546,12 +547,9 @@ private:
 
 std::unique_ptr<Display> closing_window(const ViewSettings& /*settings*/) { return std::make_unique<ClosingWindow>(); }
 
-int run_in_process(std::vector<std::string> args, WindowFactory window) {
-    args.insert(args.begin(), "vorlix");
-    std::vector<const char*> argv;
-    for (const auto& a : args) argv.push_back(a.c_str());
+int run_in_process(const std::vector<std::string>& args, WindowFactory window) {
     static constexpr OutputWriter WRITERS[] = {screenshot_writer, session_recorder, gif_writer};
-    return vorlix_main(static_cast<int>(argv.size()), argv.data(), ProgramParts{window, WRITERS});
+    return run_program(args, ProgramParts{window, WRITERS});
 }
 
 // A program without files (the web page) has the session go into a sink:
@@ -569,16 +567,14 @@ TEST_F(ShareRun, ASessionSinkGetsTheTextOfTheFile) {
     };
     for (const auto& run : runs) {
         SCOPED_TRACE(run.front());
-        std::vector<std::string> args = {"vorlix", "--video=headless", "--record=" + file("s")};
+        std::vector<std::string> args = {"--video=headless", "--record=" + file("s")};
         args.insert(args.end(), run.begin(), run.end());
-        std::vector<const char*> argv;
-        for (const auto& a : args) argv.push_back(a.c_str());
         static constexpr OutputWriter TO_FILE[] = {session_recorder};
-        const int status = vorlix_main(static_cast<int>(argv.size()), argv.data(), ProgramParts{.writers = TO_FILE});
-        argv.erase(argv.begin() + 2);  // no --record: the sink records anyway
+        const int status = run_program(args, ProgramParts{.writers = TO_FILE});
+        args.erase(args.begin() + 1);  // no --record: the sink records anyway
         static constexpr OutputWriter TO_SINK[] = {sink_writer};
         sunk.clear();
-        EXPECT_EQ(vorlix_main(static_cast<int>(argv.size()), argv.data(), ProgramParts{.writers = TO_SINK}), status);
+        EXPECT_EQ(run_program(args, ProgramParts{.writers = TO_SINK}), status);
         EXPECT_FALSE(sunk.empty());
         EXPECT_EQ(sunk, text_of(file("s")));
     }

@@ -23,6 +23,7 @@
 #include "settle/settle_watch.h"
 #include "settle/settle_writer.h"
 #include "testkit/gif_reader.h"
+#include "testkit/headless_run.h"
 #include "testkit/subprocess.h"
 
 namespace {
@@ -98,21 +99,15 @@ void writer_with_outcome_line(const OutputSettings& settings) {
 }
 
 int run_in_process(const std::vector<std::string>& words) {
-    std::vector<std::string> args = {"vorlix", "--video=headless"};
+    std::vector<std::string> args = {"--video=headless"};
     args.insert(args.end(), words.begin(), words.end());
-    std::vector<const char*> argv;
-    for (const auto& a : args) argv.push_back(a.c_str());
     static constexpr OutputWriter WRITERS[] = {start_watcher, writer_with_outcome_line};
-    std::FILE* saved = stdin;
-    std::FILE* empty = std::tmpfile();
-    stdin = empty;
+    const std::string no_input;
     testing::internal::CaptureStderr();
     testing::internal::CaptureStdout();
-    const int status = vorlix_main(static_cast<int>(argv.size()), argv.data(), ProgramParts{nullptr, WRITERS});
+    const int status = run_program(args, ProgramParts{nullptr, WRITERS}, &no_input);
     testing::internal::GetCapturedStdout();
     testing::internal::GetCapturedStderr();
-    stdin = saved;
-    std::fclose(empty);
     return status;
 }
 
