@@ -166,3 +166,7 @@ node bench/web_figures.mjs --site build/web/site --native "$vorlix" --reps "$rep
 echo
 echo "== 6. Explore mode's board: its kernels on one core and every core, against the plain loop (medians of $reps)"
 build/release/bench/explore_bench "$reps"
+
+echo
+echo "== 7. What --report and --stats cost on a 16 2000 200 run (medians of 15 interleaved runs)"
+build/release/bench/settle_bench
