@@ -126,8 +126,14 @@ int vorlix_main(int argc, const char* const* argv, const ProgramParts& parts) {
     Session session;
     std::vector<const char*> words = options.positional;
     if (!options.replay.empty()) {
-        if (!parts.has_files) return usage_error("cannot read --replay=" + options.replay + ": this program has no files");
-        if (!read_session_file(options.replay.c_str(), session, error)) return usage_error("--replay=" + options.replay + ": " + error);
+        std::string text;
+        if (!parts.has_files) {
+            if (parts.host_files == nullptr || parts.host_files->read == nullptr || !parts.host_files->read(options.replay, text))
+                return usage_error("cannot read --replay=" + options.replay + ": this program has no files");
+            if (!parse_session(text, session, error)) return usage_error("--replay=" + options.replay + ": " + error);
+        } else if (!read_session_file(options.replay.c_str(), session, error)) {
+            return usage_error("--replay=" + options.replay + ": " + error);
+        }
         // The mode the session got is the only one the display offers.
         options.machine.adapter = session.mode == 18 ? Adapter::vga : session.mode == 16 ? Adapter::ega : Adapter::none;
         options.output.words = session.words;

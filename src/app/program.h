@@ -7,6 +7,7 @@
 
 #include "display/display.h"
 #include "explore_mode/explore_start.h"
+#include "output/output_files.h"
 #include "output/output_settings.h"
 
 // What the executable links beside the core library.
@@ -22,6 +23,9 @@ struct ProgramParts {
     // False where nobody could see an in-memory screen's run or answer its
     // prompts (the web page): --video=headless is a usage error.
     bool has_headless = true;
+    // Without the system's files, the host's (the web page's): a session it
+    // holds to replay. Null: none.
+    const HostFiles* host_files = nullptr;
     std::FILE* input = stdin;  // the headless display's console input
     // Explore mode: its run in the window (or on the page), null without one,
     // and the writers of its files.

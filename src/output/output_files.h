@@ -43,3 +43,9 @@ private:
     std::string target_;     // the file renamed over
     std::string temporary_;  // empty: written in place
 };
+
+// A program whose files are not the system's (the web page's, held in its
+// memory): reads a file's whole text. A null member: no such files.
+struct HostFiles {
+    bool (*read)(const std::string& name, std::string& text) = nullptr;
+};

@@ -30,16 +30,20 @@ void note_mode() {
 // looked at the keyboard (before the look read the queue), else the next.
 std::uint64_t look_of(const Capture& capture) { return capture.in_look ? capture.look : capture.look + 1; }
 
+std::string text_of(Session s) {
+    if (s.mode == 0) {  // no mode: the program read nothing
+        s.words.clear();
+        s.lines.clear();
+        s.input_ended = false;
+        s.presses.clear();
+        s.cut_short = false;
+    }
+    return session_text(s);
+}
+
 // Into the file, or the sink.
 void write_session() {
-    if (session.mode == 0) {  // no mode: the program read nothing
-        session.words.clear();
-        session.lines.clear();
-        session.input_ended = false;
-        session.presses.clear();
-        session.cut_short = false;
-    }
-    const std::string text = session_text(session);
+    const std::string text = text_of(session);
     if (sink != nullptr) {
         sink(text);
         return;
@@ -116,4 +120,9 @@ void session_recorder_into(const OutputSettings& settings, SessionSink to) {
     path.clear();
     sink = to;
     start_recording(settings);
+}
+
+std::string session_recorder_text() {
+    note_mode();
+    return text_of(session);
 }

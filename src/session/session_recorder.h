@@ -17,3 +17,7 @@ using SessionSink = void (*)(const std::string& text);
 
 // Records every run of the program, whatever --record says, into the sink.
 void session_recorder_into(const OutputSettings& settings, SessionSink sink);
+
+// The session recorded so far, as its file would read if the run ended now
+// (the web page's link to a run in progress).
+std::string session_recorder_text();
