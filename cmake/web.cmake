@@ -49,8 +49,11 @@ function(vorlix_web_page)
   target_link_libraries(vorlix_page PRIVATE vorlix_core vorlix_settle)
   # No file system (the page opens no files); a fixed memory, enough for the
   # screen, the grids and the stack.
+  # A factory (createVorlix): each run of the page is an instance of its own,
+  # so that running again needs no reload and starts from a clean memory.
   target_link_options(vorlix_page PRIVATE -sASYNCIFY=1 -sENVIRONMENT=web -sFILESYSTEM=0
-    -sINITIAL_MEMORY=16MB -sTOTAL_STACK=1MB)
+    -sINITIAL_MEMORY=16MB -sTOTAL_STACK=1MB -sMODULARIZE=1 -sEXPORT_NAME=createVorlix
+    -sEXPORTED_FUNCTIONS=_main,_vorlix_session_so_far -sEXPORTED_RUNTIME_METHODS=UTF8ToString)
   set_target_properties(vorlix_page PROPERTIES OUTPUT_NAME vorlix RUNTIME_OUTPUT_DIRECTORY ${site})
   set(copied)
   foreach(file index.html web_page.js web_timer.js)

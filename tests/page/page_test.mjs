@@ -225,11 +225,44 @@ async function pageGroup(browser) {
       if (!pattern.test(shown)) problems.push(`the page shows ${JSON.stringify(shown)}, not ${pattern}`);
     }),
   });
+  // The page's help: the address items, the buttons and the keys, in the
+  // page's text colour (not the desktop's usage, not in an error's colour).
+  const helpCase = (name, query, open) => ({
+    name,
+    run: async () => {
+      const { page, errors } = await openPage(browser, base + query);
+      try {
+        if (open) {
+          await pageReaches(page, () => window.vorlixState.state !== 'loading', undefined, 20000);
+          await open(page);
+        }
+        await pageReaches(page, () => !document.getElementById('help').hidden, undefined, 5000);
+        const r = await page.evaluate(() => {
+          const help = document.getElementById('help');
+          return { text: help.innerText, colour: getComputedStyle(help).color, body: getComputedStyle(document.body).color,
+            messages: document.getElementById('messages').textContent };
+        });
+        const problems = [...errors];
+        for (const item of ['?args=', '&speed=', '&adapter=', '&keys=', 'F5', 'Esc', 'Copy link', 'Open session', 'Save GIF'])
+          if (!r.text.includes(item)) problems.push(`the help does not say ${item}`);
+        if (/--help|--video|--record/.test(r.text)) problems.push("the help names the desktop program's options");
+        if (r.colour !== r.body) problems.push(`the help is in ${r.colour}, the page's text in ${r.body}`);
+        if (r.messages !== '') problems.push(`the page also shows ${JSON.stringify(r.messages)}`);
+        await screenshot(page, name);
+        return problems;
+      } finally {
+        await page.close();
+      }
+    },
+  });
   return [
-    errorCase('a bad option value shows the usage error', '?args=8+10+10&speed=fast', 2, /--speed.*'fast'[\s\S]*--help/),
-    errorCase('an unknown option shows the usage error', '?args=8+10+10&colour=red', 2, /unknown option '--colour'[\s\S]*--help/),
+    // Errors point to the page's help, never to the desktop's --help.
+    errorCase('a bad option value shows the usage error', '?args=8+10+10&speed=fast', 2, /--speed.*'fast'[\s\S]*page's help(?![\s\S]*--help)/),
+    errorCase('an unknown option shows the usage error', '?args=8+10+10&colour=red', 2,
+      /unknown option '--colour'[\s\S]*page's help(?![\s\S]*--help)/),
     errorCase('a bad key script shows the usage error', '?args=8+10+10&keys=1:Nokey', 2, /--keys/),
-    errorCase('help shows the usage', '?help', 0, /Usage: vorlix[\s\S]*--speed/),
+    helpCase("?help shows the page's own help", '?help'),
+    helpCase("the Help button shows the page's own help", '?args=8+3+60&keys=1:Esc', (page) => page.click('#help-button')),
     errorCase('a file to write is a usage error: the page has none', '?args=8+10+10&record=run.session', 2,
       /cannot write --record=run.session: this program has no files/),
     errorCase('a headless run is a usage error: nobody would see it on the page', '?args=8+10+10&video=headless', 2,
@@ -252,51 +285,43 @@ async function pageGroup(browser) {
         });
       },
     },
-    ...[1.25, 1.5].map((ratio) => ({
-      name: `whole-factor scaling at a device pixel ratio of ${ratio}, placed on whole device pixels`,
-      run: () => runPage(browser, { name: `scaling ${ratio}`, query: '?args=8+3+60&adapter=ega&keys=1:Esc',
-        viewport: { width: 1100, height: 800, deviceScaleFactor: ratio } }, async (page, state, problems) => {
-        const r = await page.evaluate(() => {
-          const picture = document.getElementById('picture').getBoundingClientRect();
-          const stage = document.getElementById('stage').getBoundingClientRect();
-          return { picture: picture.toJSON(), stage: stage.toJSON(),
-            dpr: window.devicePixelRatio, rendering: getComputedStyle(document.getElementById('screen')).imageRendering };
-        });
-        const lines = 350;
-        // Layout keeps sizes in 1/64 of a CSS pixel: a device pixel's edge within that.
-        const d = (css) => css * r.dpr;
-        const near = (a, b) => Math.abs(a - b) < 0.05;
-        const whole = (device) => near(device, Math.round(device));
-        const h = d(r.picture.height), w = d(r.picture.width);
-        const m = Math.round(h / lines);
-        if (!near(h, m * lines)) problems.push(`the picture is ${h} device pixels high, no whole multiple of ${lines}`);
-        if (!near(w, Math.floor((m * lines * 4 + 1) / 3))) problems.push(`the picture is ${w} wide, not 4:3 of ${h}`);
-        const fits = (k) => k * lines <= d(r.stage.height) && Math.floor((k * lines * 4 + 1) / 3) <= d(r.stage.width);
-        if (!fits(m) || fits(m + 1)) problems.push(`${m} times the lines is not the largest multiple that fits ${r.stage.width}x${r.stage.height}`);
-        if (!whole(d(r.picture.left)) || !whole(d(r.picture.top)))
-          problems.push(`the picture starts at ${d(r.picture.left)},${d(r.picture.top)} device pixels, between two of them`);
-        if (r.picture.left < r.stage.left || r.picture.top < r.stage.top || r.picture.right > r.stage.right || r.picture.bottom > r.stage.bottom)
-          problems.push(`the picture ${JSON.stringify(r.picture)} is not inside the stage ${JSON.stringify(r.stage)}`);
-        // Centred to a device pixel or two: the margins are whole device pixels.
-        const slack = 2 / r.dpr;
-        if (Math.abs(r.picture.left - r.stage.left - (r.stage.right - r.picture.right)) > slack ||
-            Math.abs(r.picture.top - r.stage.top - (r.stage.bottom - r.picture.bottom)) > slack)
-          problems.push(`the picture ${JSON.stringify(r.picture)} is not centred on the stage ${JSON.stringify(r.stage)}`);
-        if (r.rendering !== 'pixelated') problems.push(`the canvas is scaled with ${r.rendering}`);
+    // Whole factors where they fill most of the view, otherwise the sharp
+    // scaling to the largest 4:3 that fits; on whole device pixels, centred.
+    ...[
+      { ratio: 1.25, query: '?args=8+3+60&adapter=ega&keys=1:Esc', expect: 'whole' },
+      { ratio: 1.5, query: '?args=8+3+60&adapter=ega&keys=1:Esc', expect: 'sharp' },
+      { ratio: 1.5, query: '?args=8+3+60&adapter=ega&scaling=integer&keys=1:Esc', expect: 'whole' },
+      { ratio: 1, query: '?args=8+3+60&scaling=fit&keys=1:Esc', expect: 'fit' },
+    ].map((c) => ({
+      name: `${c.expect} scaling at a device pixel ratio of ${c.ratio} (${c.query})`,
+      run: () => runPage(browser, { name: `scaling ${c.expect} ${c.ratio}`, query: c.query,
+        viewport: { width: 1100, height: 800, deviceScaleFactor: c.ratio } }, async (page, state, problems) => {
+        problems.push(...placementFaults(await placementOf(page), c.expect));
       }),
     })),
-    {
-      name: '--scaling=fit fills the height',
-      run: () => runPage(browser, { name: 'scaling fit', query: '?args=8+3+60&scaling=fit&keys=1:Esc', viewport: { width: 1100, height: 800 } },
+    // The picture's share of the view at the sizes people have: the whole
+    // height in landscape, the whole width on a phone held upright.
+    ...[
+      { width: 1920, height: 947, deviceScaleFactor: 1 },
+      { width: 1366, height: 657, deviceScaleFactor: 1 },
+      { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
+      { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
+    ].map((viewport) => ({
+      name: `the picture fills the view at ${viewport.width} x ${viewport.height}`,
+      run: () => runPage(browser, { name: `view ${viewport.width}x${viewport.height}`, query: '?args=8+3+60&keys=1:Esc', viewport },
         async (page, state, problems) => {
-          const r = await page.evaluate(() => ({ picture: document.getElementById('picture').getBoundingClientRect().toJSON(),
-            stage: document.getElementById('stage').getBoundingClientRect().height }));
-          // The window's letterbox: the stage's whole height, the width 4:3 of it.
-          const h = Math.floor(r.stage);
-          if (r.picture.height !== h || r.picture.width !== Math.floor((4 * h) / 3))
-            problems.push(`the picture is ${r.picture.width}x${r.picture.height} on a stage ${r.stage} high`);
+          const r = await placementOf(page);
+          problems.push(...placementFaults(r, null));
+          const portrait = viewport.height > viewport.width;
+          if (portrait && Math.abs(r.picture.width - viewport.width) > 1)
+            problems.push(`the picture is ${r.picture.width} wide in a view ${viewport.width} wide`);
+          if (!portrait && Math.abs(r.picture.height - viewport.height) > 1)
+            problems.push(`the picture is ${r.picture.height} high in a view ${viewport.height} high`);
+          const share = (r.picture.width * r.picture.height) / (viewport.width * viewport.height);
+          console.log(`     the picture at ${viewport.width} x ${viewport.height}: ${r.picture.width.toFixed(0)} x ` +
+            `${r.picture.height.toFixed(0)}, ${(100 * share).toFixed(0)}% of the view (${r.sharp ? 'sharp' : 'whole factors'})`);
         }),
-    },
+    })),
     {
       name: '--scale=1 keeps the picture at one times the screen',
       run: () => runPage(browser, { name: 'scale 1', query: '?args=8+3+60&scale=1&keys=1:Esc' }, async (page, state, problems) => {
@@ -328,6 +353,64 @@ async function pageGroup(browser) {
       }),
     },
   ];
+}
+
+// Where the picture stands on the stage, in CSS pixels, and how it is drawn.
+function placementOf(page) {
+  return page.evaluate(() => {
+    const box = (id) => document.getElementById(id).getBoundingClientRect().toJSON();
+    const sharp = document.getElementById('sharp');
+    return { picture: box('picture'), stage: box('stage'), dpr: window.devicePixelRatio, lines: document.getElementById('screen').height,
+      sharp: !sharp.hidden, sharpSize: [sharp.width, sharp.height],
+      rendering: getComputedStyle(document.getElementById('screen')).imageRendering };
+  });
+}
+// What is wrong with a placement. expect: 'whole' (the largest whole factor
+// of the lines that fits), 'fit' or 'sharp' (the largest 4:3 that fits,
+// pixelated, or smoothed from whole-factor pixels), or null (whichever the
+// picture is). Never smaller than the screen where the stage holds it.
+function placementFaults(r, expect) {
+  const problems = [];
+  // Layout keeps sizes in 1/64 of a CSS pixel: a device pixel's edge within that.
+  const d = (css) => css * r.dpr;
+  const near = (a, b) => Math.abs(a - b) < 0.05;
+  const whole = (device) => near(device, Math.round(device));
+  const h = d(r.picture.height), w = d(r.picture.width);
+  const sw = Math.floor(d(r.stage.width) + 0.01), sh = Math.floor(d(r.stage.height) + 0.01);
+  const wide = (k) => Math.floor((k * r.lines * 4 + 1) / 3);
+  const fitH = Math.min(sh, Math.floor((sw * 3) / 4)), fitW = Math.min(sw, Math.floor((sh * 4) / 3));
+  let k = Math.floor(sh / r.lines);
+  while (k > 0 && wide(k) > sw) --k;
+  const m = Math.round(h / r.lines);
+  const isWhole = m > 0 && near(h, m * r.lines) && near(w, wide(m));
+  const isFit = near(h, fitH) || near(w, fitW);
+  const kind = expect ?? (isWhole && !isFit ? 'whole' : r.sharp ? 'sharp' : 'fit');
+  if (kind === 'whole') {
+    if (!isWhole || m !== k) problems.push(`the picture is ${w}x${h} device pixels, not ${k} times the lines on ${sw}x${sh}`);
+    if (r.sharp) problems.push('whole factors drawn through the sharp canvas');
+  } else {
+    if (!isFit) problems.push(`the picture is ${w}x${h} device pixels, not the largest 4:3 (${fitW}x${fitH}) of ${sw}x${sh}`);
+    if (kind === 'fit' && r.sharp) problems.push('--scaling=fit drawn through the sharp canvas');
+    if (kind === 'sharp' && !r.sharp) problems.push('not drawn through the sharp canvas');
+    if (r.sharp) {
+      // The screen at whole factors, the largest not above the picture.
+      const [cw, ch] = r.sharpSize;
+      const kx = Math.max(1, Math.floor(w / 640)), ky = Math.max(1, Math.floor(h / r.lines));
+      if (cw !== 640 * kx || ch !== r.lines * ky) problems.push(`the sharp canvas is ${cw}x${ch} for a picture of ${w}x${h}`);
+    }
+  }
+  if (r.rendering !== 'pixelated') problems.push(`the canvas is scaled with ${r.rendering}`);
+  if (!whole(d(r.picture.left)) || !whole(d(r.picture.top)))
+    problems.push(`the picture starts at ${d(r.picture.left)},${d(r.picture.top)} device pixels, between two of them`);
+  if (r.picture.left < r.stage.left - 0.01 || r.picture.top < r.stage.top - 0.01 || r.picture.right > r.stage.right + 0.01 ||
+      r.picture.bottom > r.stage.bottom + 0.01)
+    problems.push(`the picture ${JSON.stringify(r.picture)} is not inside the stage ${JSON.stringify(r.stage)}`);
+  // Centred to a device pixel or two: the margins are whole device pixels.
+  const slack = 2 / r.dpr;
+  if (Math.abs(r.picture.left - r.stage.left - (r.stage.right - r.picture.right)) > slack ||
+      Math.abs(r.picture.top - r.stage.top - (r.stage.bottom - r.picture.bottom)) > slack)
+    problems.push(`the picture ${JSON.stringify(r.picture)} is not centred on the stage ${JSON.stringify(r.stage)}`);
+  return problems;
 }
 
 // The text cursor stands at a row and column: the overlay shows the '_'

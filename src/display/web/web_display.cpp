@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -31,15 +32,16 @@
 #include "session/session_recorder.h"
 #include "display/web/web_keys.h"
 
-// The page's side: window.vorlixPage (web_page/web_page.js).
+// The page's side: Module.page, the run's own (page/web_page.js), so that a
+// run the page has left behind never reaches the run that replaced it.
 EM_JS(void, host_open, (int height, const std::uint8_t* rgb, int scale, int fit, int fullscreen),
-      { vorlixPage.open(height, HEAPU8.slice(rgb, rgb + 48), scale, fit !== 0, fullscreen !== 0); });
+      { Module.page.open(height, HEAPU8.slice(rgb, rgb + 48), scale, fit !== 0, fullscreen !== 0); });
 EM_JS(void, host_present, (const std::uint8_t* pixels, int height, int x0, int y0, int x1, int y1),
-      { vorlixPage.present(HEAPU8.subarray(pixels, pixels + 640 * height), height, x0, y0, x1, y1); });
+      { Module.page.present(HEAPU8.subarray(pixels, pixels + 640 * height), height, x0, y0, x1, y1); });
 // The oldest key press the page holds: its code and key into the buffers;
 // returns 8 plus 1 for Shift, 2 for Ctrl, 4 for Alt; 0 when none waits.
 EM_JS(int, host_take_key, (char* code, int code_size, char* key, int key_size), {
-    const k = vorlixPage.takeKey();
+    const k = Module.page.takeKey();
     if (!k) return 0;
     stringToUTF8(k.code, code, code_size);
     stringToUTF8(k.key, key, key_size);
@@ -48,23 +50,23 @@ EM_JS(int, host_take_key, (char* code, int code_size, char* key, int key_size), 
 // The text cursor while a console line is read, drawn over the canvas only;
 // row 0 hides it.
 EM_JS(void, host_cursor, (int row, int column, int cell_height, int colour, const std::uint8_t* glyph),
-      { vorlixPage.cursor(row, column, cell_height, colour, row > 0 ? HEAPU8.slice(glyph, glyph + cell_height) : null); });
+      { Module.page.cursor(row, column, cell_height, colour, row > 0 ? HEAPU8.slice(glyph, glyph + cell_height) : null); });
 // What the program waits for: "key" (a freeze), "line" (the dialogue), "cycling" (the finish), "" (nothing).
-EM_JS(void, host_waiting, (const char* what), { vorlixPage.waiting(UTF8ToString(what)); });
+EM_JS(void, host_waiting, (const char* what), { Module.page.waiting(UTF8ToString(what)); });
 // The screen the run ended on; the canvas keeps it.
 EM_JS(void, host_final_screen, (const std::uint8_t* pixels, int height),
-      { vorlixPage.finalScreen(HEAPU8.slice(pixels, pixels + 640 * height), height); });
-EM_JS(void, host_ended, (int status), { vorlixPage.ended(status); });
+      { Module.page.finalScreen(HEAPU8.slice(pixels, pixels + 640 * height), height); });
+EM_JS(void, host_ended, (int status), { Module.page.ended(status); });
 // The run's outcome line ("settled at cycle 889, period 16"; "" for none yet),
 // each time it changes, for the page's bar.
 EM_JS(void, host_outcome, (const char* text), {
-    if (vorlixPage.outcome) vorlixPage.outcome(UTF8ToString(text));
+    if (Module.page.outcome) Module.page.outcome(UTF8ToString(text));
 });
 // The session of the run, when the program has ended.
-EM_JS(void, host_session, (const char* text, int length), { vorlixPage.session(UTF8ToString(text, length)); });
+EM_JS(void, host_session, (const char* text, int length), { Module.page.session(UTF8ToString(text, length)); });
 // Back to the browser for ms milliseconds (0: just long enough for it to draw
 // and take events); with wake_on_key, sooner when a key is pressed.
-EM_ASYNC_JS(void, host_wait, (double ms, int wake_on_key), { await vorlixPage.wait(ms, wake_on_key !== 0); });
+EM_ASYNC_JS(void, host_wait, (double ms, int wake_on_key), { await Module.page.wait(ms, wake_on_key !== 0); });
 
 namespace {
 
@@ -238,6 +240,14 @@ private:
 std::unique_ptr<Display> make_web_display(const ViewSettings& settings) { return std::make_unique<WebDisplay>(settings); }
 
 void web_page_program_ended(int status) { host_ended(status); }
+
+// The page asks for the session so far (its Copy link), while the program
+// waits: the text stays until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* vorlix_session_so_far() {
+    static std::string text;
+    text = session_recorder_text();
+    return text.c_str();
+}
 
 void web_session_writer(const OutputSettings& settings) {
     session_recorder_into(settings, [](const std::string& text) { host_session(text.data(), static_cast<int>(text.size())); });
