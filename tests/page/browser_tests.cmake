@@ -6,7 +6,7 @@
 find_program(VORLIX_NODE node REQUIRED NO_CMAKE_FIND_ROOT_PATH)
 set(VORLIX_NATIVE_PROGRAM "${PROJECT_SOURCE_DIR}/build/release/vorlix" CACHE FILEPATH
   "The native vorlix the page's screens are compared with")
-foreach(group scripts keys page hidden)
+foreach(group scripts keys touch page hidden)
   add_test(NAME page.${group}
     COMMAND ${VORLIX_NODE} ${CMAKE_CURRENT_SOURCE_DIR}/page/page_test.mjs --site ${CMAKE_BINARY_DIR}/site
       --native ${VORLIX_NATIVE_PROGRAM} --shots ${CMAKE_BINARY_DIR}/page-shots/${group} ${group})

@@ -6,7 +6,8 @@
 //            canvas ends on the native headless screenshot of the same command line;
 //   keys     real key presses and the dialogue typed: the session the page
 //            saves, replayed by the native program, ends on the canvas's screen;
-//   page     the address's errors, the scaling, the cursor, Save PNG;
+//   touch    a phone's answer field, taps, the key bar, Copy link, sessions opened;
+//   page     the address's errors, the help, the scaling, the cursor, Save PNG;
 //   hidden   a paced run in a hidden tab keeps its pace.
 // Prints one line a case and exits nonzero when any fails.
 import { spawnSync } from 'node:child_process';
@@ -23,7 +24,7 @@ const { values: options, positionals: groups } = parseArgs({
   allowPositionals: true,
 });
 if (!options.site || !options.native || groups.length === 0) {
-  console.error('usage: node page_test.mjs --site DIR --native PROGRAM [--shots DIR] [--jobs N] scripts|keys|page|hidden...');
+  console.error('usage: node page_test.mjs --site DIR --native PROGRAM [--shots DIR] [--jobs N] scripts|keys|touch|page|hidden...');
   process.exit(2);
 }
 const work = mkdtempSync(join(tmpdir(), 'vorlix-page-test-'));
@@ -203,17 +204,114 @@ async function scriptsGroup(browser) {
   }));
 }
 
+// Cases driven by the page's input: the session it saves, replayed natively, ends on its canvas.
+let KEYED_CASES = null;
 async function keysGroup(browser) {
-  return KEYED.map((c) => ({
-    name: c.name,
-    run: () => runPage(browser, c, async (page, state, problems) => {
-      if (c.check) {
-        const fault = await c.check(page);
-        if (fault) problems.push(fault);
+  return KEYED_CASES(KEYED);
+}
+
+// Touch and the page's own buttons, at a phone's size with touch emulated
+// where it is touch: the session each run leaves, replayed by the native
+// program, ends on the canvas's screen.
+const PHONE = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+const tap = (selector) => (page) => page.tap(selector);
+// What a phone's on-screen keyboard types into the focused field: text
+// without key events.
+const keyboardTypes = (text) => async (page) => {
+  const client = await page.createCDPSession();
+  await client.send('Input.insertText', { text });
+  await client.detach();
+};
+const answerFocused = async (page) => {
+  await page.waitForFunction(() => document.activeElement === document.getElementById('answer'), { timeout: 5000 });
+};
+// The answer handed over: the program echoed it and asks again (or goes on).
+const answered = (page) => page.waitForFunction(() => document.getElementById('answer').value === '', { timeout: 5000 });
+const sessionHas = (pattern, what) => async (page) => {
+  const session = (await stateOf(page)).session ?? '';
+  return pattern.test(session) ? null : `the session has no ${what}: ${JSON.stringify(session)}`;
+};
+const TOUCHED = [
+  { name: 'the dialogue answered through the answer field on a phone, a tap ends the finish', query: '', viewport: PHONE,
+    steps: [until('line'), tap('#stage'), answerFocused, keyboardTypes('9'), keyboardTypes(''), (page) => page.evaluate(() => {
+      // A correction as a phone's keyboard makes it: the field's text replaced.
+      const a = document.getElementById('answer');
+      a.value = '';
+      a.dispatchEvent(new InputEvent('input', { inputType: 'deleteContentBackward' }));
+    }), keyboardTypes('8'), tap('#answer-form button'), answered, until('line'), answerFocused, keyboardTypes('30'),
+    tap('#answer-form button'), answered, until('line'), keyboardTypes('80'), tap('#answer-form button'), until('cycling'),
+    tap('#stage')],
+    check: async (page) => {
+      const session = (await stateOf(page)).session ?? '';
+      const lines = [...session.matchAll(/^line (.*)$/gm)].map((m) => m[1]).join('|');
+      return lines === '8\\n|30\\n|80\\n' ? null : `the answers were ${lines}`;
+    } },
+  { name: "the key bar's F5 freezes and F6 goes on, its Any key ends the finish", query: '?args=8+200+100&speed=100', viewport: PHONE,
+    steps: [framesShown(10), tap('#keybar [data-key="F5"]'), until('key'), tap('#keybar [data-key="F1"]'), tap('#keybar [data-key="F6"]'),
+      until('cycling'), tap('#any-key')],
+    check: sessionHas(/:F5\n(key \d+:F1\n)?key \d+:F6\n[\s\S]*key \d+:Space\n/, 'F5, then F6, then the finish ended') },
+];
+
+async function touchGroup(browser) {
+  const cases = KEYED_CASES(TOUCHED);
+  // Copy link: the link, opened in a fresh page, ends on the same pixels.
+  cases.push({
+    name: "Copy link's address, opened in a fresh page, ends on the same pixels",
+    run: () => runPage(browser, { name: 'copy link', query: '?speed=200',
+      steps: [until('line'), type('7'), press('Enter'), until('line'), type('40'), press('Enter'), until('line'), type('90'),
+        press('Enter'), framesShown(10), press('F1'), framesShown(30), press('F3'), until('cycling'), press('KeyQ')] },
+    async (page, state, problems) => {
+      await page.click('#copy-link');
+      const link = await page.waitForFunction(() => window.vorlixState.link, { timeout: 5000 }).then((h) => h.jsonValue());
+      if (!link.startsWith(base)) problems.push(`the link ${link} is not the page's address`);
+      const palette = native(['--keys=1:Esc', '8', '2', '10']).screen.palette;
+      const first = await canvasScreen(page, palette);
+      const { page: fresh, errors } = await openPage(browser, link);
+      try {
+        await ended(fresh);
+        problems.push(...errors);
+        const again = await stateOf(fresh);
+        if (again.status !== state.status) problems.push(`the link's run ended with ${again.status}, the run's with ${state.status}`);
+        const difference = firstDifference(await canvasScreen(fresh, palette), first);
+        if (difference) problems.push(`the link's run ends elsewhere: ${difference} (${link})`);
+      } finally {
+        await fresh.close();
       }
-      await compareWithNative(page, state, await replayOfSaved(page), problems);
     }),
-  }));
+  });
+  // A session the native program recorded, opened on the page (the Open
+  // button, or dropped on it), ends on the native screenshot.
+  const recorded = (words, input = '') => {
+    const path = join(work, `native-${++sessionCount}.session`);
+    const reference = native([`--record=${path}`, ...words], input);
+    return { path, reference };
+  };
+  cases.push({
+    name: 'a native session opened on the page ends on the native screenshot',
+    run: async () => {
+      const { path, reference } = recorded(['--speed=300', `--keys=20000:F1,90000:F3,200000:F4,${finish(40, 100, 2)}:Space`, '8', '40', '100']);
+      return runPage(browser, { name: 'open session', query: '?args=8+2000+100',
+        steps: [framesShown(2), async (page) => (await page.$('#session-file')).uploadFile(path)] },
+      (page, state, problems) => compareWithNative(page, state, reference, problems));
+    },
+  });
+  cases.push({
+    name: 'a native session of the dialogue (ega) dropped on the page ends on the native screenshot',
+    run: async () => {
+      const { path, reference } = recorded(['--adapter=ega', `--keys=${finish(20, 80, 1)}:Enter`], '10\n20\n80\n');
+      const text = readFileSync(path, 'utf8');
+      return runPage(browser, { name: 'drop session', query: '',
+        steps: [until('line'), (page) => page.evaluate((t) => {
+          const data = new DataTransfer();
+          data.items.add(new File([t], 'native run.session', { type: 'text/plain' }));
+          const stage = document.getElementById('stage');
+          stage.dispatchEvent(new DragEvent('dragover', { dataTransfer: data, bubbles: true, cancelable: true }));
+          stage.dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true }));
+        }, text)] },
+      (page, state, problems) => compareWithNative(page, state, reference, problems));
+    },
+  });
+  return cases;
 }
 
 async function pageGroup(browser) {
@@ -243,7 +341,7 @@ async function pageGroup(browser) {
             messages: document.getElementById('messages').textContent };
         });
         const problems = [...errors];
-        for (const item of ['?args=', '&speed=', '&adapter=', '&keys=', 'F5', 'Esc', 'Copy link', 'Open session', 'Save GIF'])
+        for (const item of ['?args=', '&speed=', '&adapter=', '&keys=', 'F5', 'Esc', 'Copy link', 'Open session', 'Save session'])
           if (!r.text.includes(item)) problems.push(`the help does not say ${item}`);
         if (/--help|--video|--record/.test(r.text)) problems.push("the help names the desktop program's options");
         if (r.colour !== r.body) problems.push(`the help is in ${r.colour}, the page's text in ${r.body}`);
@@ -495,7 +593,7 @@ async function hiddenGroup(browser) {
   }];
 }
 
-const GROUPS = { scripts: scriptsGroup, keys: keysGroup, page: pageGroup, hidden: hiddenGroup };
+const GROUPS = { scripts: scriptsGroup, keys: keysGroup, touch: touchGroup, page: pageGroup, hidden: hiddenGroup };
 for (const g of groups) if (!GROUPS[g]) throw new Error(`no group ${g}`);
 
 const server = await serve(options.site);
@@ -504,6 +602,16 @@ let failed = 0, passed = 0;
 try {
   for (const g of groups) {
     const browser = await launch({ throttled: g === 'hidden' });
+    KEYED_CASES = (list) => list.map((c) => ({
+      name: c.name,
+      run: () => runPage(browser, c, async (page, state, problems) => {
+        if (c.check) {
+          const fault = await c.check(page);
+          if (fault) problems.push(fault);
+        }
+        await compareWithNative(page, state, await replayOfSaved(page), problems);
+      }),
+    }));
     try {
       const cases = await GROUPS[g](browser);
       // A few at a time: most of a case is waiting for the pace.

@@ -65,12 +65,16 @@
   window.vorlixState = state;
 
   const running = () => run !== null && state.state === 'running';
+  let answerHiding = 0;
 
   function showStatus() {
     const over = state.state === 'ended' || state.state === 'failed';
     keysHint.hidden = over; // the run's keys do nothing then
     anyKey.hidden = state.waiting !== 'cycling';
-    answerForm.hidden = state.waiting !== 'line';
+    // Between two questions the field stays (a phone keeps its keyboard open).
+    clearTimeout(answerHiding);
+    if (state.waiting === 'line') answerForm.hidden = false;
+    else if (!answerForm.hidden) answerHiding = setTimeout(() => { answerForm.hidden = state.waiting !== 'line'; }, over ? 0 : 300);
     buttons.link.disabled = !(running() || state.state === 'ended');
     if (state.state === 'ended') {
       statusText.textContent = state.status === 0 ? 'Ended.' : `Ended with exit status ${state.status}.`;
@@ -288,10 +292,15 @@
   }
   // A tap (or click) on the picture: any key at the finish; the answer
   // field (and a phone's keyboard) while the dialogue asks.
-  stage.addEventListener('pointerdown', () => {
+  // The field is focused in the tap itself (a phone opens its keyboard only
+  // then), and the tap's own default would take the focus away again.
+  stage.addEventListener('pointerdown', (e) => {
     if (fullscreenAtFirstGesture) toggleFullscreen();
     else if (running() && state.waiting === 'cycling') pressKey({ code: 'Space', key: ' ', shift: false, ctrl: false, alt: false });
-    else if (running() && state.waiting === 'line') setTimeout(() => answer.focus(), 0);
+    else if (running() && state.waiting === 'line') {
+      e.preventDefault();
+      answer.focus();
+    }
   });
 
   // The answer field: what a phone's keyboard types there goes to the
@@ -322,6 +331,7 @@
     pressKey({ code: 'Enter', key: 'Enter', shift: false, ctrl: false, alt: false });
     answer.value = '';
     answerTyped = '';
+    answer.focus(); // the Enter button took it: the next answer types on
   });
 
   // Waits. A yield (0 ms) is a message to the page itself: it returns as soon
