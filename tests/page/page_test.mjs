@@ -78,6 +78,8 @@ async function replayOfSaved(page) {
 
 // What a case does on the page, step by step.
 const until = (what) => (page) => pageReaches(page, (w) => window.vorlixState.waiting === w, what);
+// The program asks for its n-th console line (n from 1): the answers before it taken.
+const line = (n) => (page) => pageReaches(page, (k) => window.vorlixState.waiting === 'line' && window.vorlixState.answers === k, n - 1);
 const framesShown = (n) => (page) => pageReaches(page, (k) => window.vorlixState.frames > k, n);
 const press = (key) => (page) => page.keyboard.press(key);
 const type = (text) => (page) => page.keyboard.type(text, { delay: 15 });
@@ -134,8 +136,13 @@ async function runPage(browser, c, check) {
   page.downloads = downloads;
   try {
     await pageReaches(page, () => window.vorlixState.state !== 'loading', undefined, 20000);
-    for (const step of c.steps ?? []) await step(page);
-    await ended(page);
+    const stuck = async (e, where) => {
+      const state = await stateOf(page).catch(() => null);
+      throw new Error(`${e.message.split('\n')[0]} ${where} (the page: ${JSON.stringify(state && { ...state, output: undefined })})`);
+    };
+    const steps = c.steps ?? [];
+    for (let i = 0; i < steps.length; ++i) await steps[i](page).catch((e) => stuck(e, `at step ${i + 1}`));
+    await ended(page).catch((e) => stuck(e, 'waiting for the end'));
     const state = await stateOf(page);
     const problems = [...errors];
     if (state.state !== 'ended') problems.push(`the page's state is ${state.state}`);
@@ -238,8 +245,8 @@ const TOUCHED = [
       const a = document.getElementById('answer');
       a.value = '';
       a.dispatchEvent(new InputEvent('input', { inputType: 'deleteContentBackward' }));
-    }), keyboardTypes('8'), tap('#answer-form button'), answered, until('line'), answerFocused, keyboardTypes('30'),
-    tap('#answer-form button'), answered, until('line'), keyboardTypes('80'), tap('#answer-form button'), until('cycling'),
+    }), keyboardTypes('8'), tap('#answer-form button'), answered, line(2), answerFocused, keyboardTypes('30'),
+    tap('#answer-form button'), answered, line(3), keyboardTypes('80'), tap('#answer-form button'), until('cycling'),
     tap('#stage')],
     check: async (page) => {
       const session = (await stateOf(page)).session ?? '';
@@ -257,9 +264,10 @@ async function touchGroup(browser) {
   // Copy link: the link, opened in a fresh page, ends on the same pixels.
   cases.push({
     name: "Copy link's address, opened in a fresh page, ends on the same pixels",
-    run: () => runPage(browser, { name: 'copy link', query: '?speed=200',
-      steps: [until('line'), type('7'), press('Enter'), until('line'), type('40'), press('Enter'), until('line'), type('90'),
-        press('Enter'), framesShown(10), press('F1'), framesShown(30), press('F3'), until('cycling'), press('KeyQ')] },
+    run: () => runPage(browser, { name: 'copy link', query: '?speed=100',
+      steps: [line(1), type('7'), press('Enter'), line(2), type('40'), press('Enter'), line(3), type('90'),
+        press('Enter'), (page) => pageReaches(page, () => window.vorlixState.answers === 3), framesShown(10), press('F1'),
+        press('F3'), until('cycling'), press('KeyQ')] },
     async (page, state, problems) => {
       await page.click('#copy-link');
       const link = await page.waitForFunction(() => window.vorlixState.link, { timeout: 5000 }).then((h) => h.jsonValue());
@@ -268,7 +276,9 @@ async function touchGroup(browser) {
       const first = await canvasScreen(page, palette);
       const { page: fresh, errors } = await openPage(browser, link);
       try {
-        await ended(fresh);
+        await ended(fresh).catch(async (e) => {
+          throw new Error(`${e.message}: the link's run stands at ${JSON.stringify(await stateOf(fresh))} (${link})`);
+        });
         problems.push(...errors);
         const again = await stateOf(fresh);
         if (again.status !== state.status) problems.push(`the link's run ended with ${again.status}, the run's with ${state.status}`);

@@ -50,6 +50,7 @@
       state: 'loading', // then 'running', 'ended' or 'failed'; 'help' while the page's help stands alone
       status: null, // the exit status
       waiting: '', // 'line' (the dialogue), 'key' (a freeze), 'cycling' (the finish), ''
+      answers: 0, // console lines the program has read
       frames: 0,
       startMs: null, // performance.now() when the program started
       firstFrameMs: null, // ... when the first picture was drawn
@@ -428,6 +429,7 @@
         if (!current()) return;
         if (what && !(what in state.times)) state.times[what] = performance.now();
         if (what === state.waiting) return;
+        if (state.waiting === 'line') ++state.answers;
         state.waiting = what;
         if (what === 'line') {
           answer.value = '';
