@@ -379,6 +379,19 @@ async function pageGroup(browser) {
       /cannot read --replay=run.session: this program has no files/),
     errorCase('no display mode says so', '?args=8+10+10&adapter=none', 1, /Program requires EGA or VGA 16 color display/),
     {
+      name: "the bar shows how the run settles, as the native report says",
+      run: () => runPage(browser, { name: 'outcome', query: `?args=4+200+30&speed=max&keys=${finish(200, 30)}:Space` },
+        async (page, state, problems) => {
+          const report = spawnSync(options.native, ['--video=headless', '--report', '4', '200', '30'], { encoding: 'utf8' }).stdout;
+          const said = /^Outcome: (.*)$/m.exec(report)?.[1] ?? '';
+          const shown = await page.evaluate(() => document.getElementById('outcome').textContent);
+          const words = (t) => t.toLowerCase().replace(/ into | /g, ' ').replace(/[.,]/g, '').match(/\d+/g)?.join() ?? '';
+          if (!said) problems.push(`the native report has no outcome: ${report}`);
+          if (!/^Settled at cycle \d+, period \d+\.$/.test(shown) || words(shown) !== words(said))
+            problems.push(`the bar says ${JSON.stringify(shown)}, the native report ${JSON.stringify(said)}`);
+        }),
+    },
+    {
       name: 'Save PNG gives the native screenshot',
       run: async () => {
         const words = ['--adapter=ega', '10', '20', '80', `--keys=100:F1,${finish(20, 80, 2)}:Space`];

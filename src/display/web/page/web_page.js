@@ -17,6 +17,7 @@
   const ctx = canvas.getContext('2d', { alpha: false });
   const cursorCtx = overlay.getContext('2d');
   const statusText = $('status');
+  const outcomeText = $('outcome');
   const messages = $('messages');
   const notice = $('notice');
   const helpPanel = $('help');
@@ -51,6 +52,7 @@
       status: null, // the exit status
       waiting: '', // 'line' (the dialogue), 'key' (a freeze), 'cycling' (the finish), ''
       answers: 0, // console lines the program has read
+      outcome: '', // how the run settles, once known ("settled at cycle 889, period 16")
       frames: 0,
       startMs: null, // performance.now() when the program started
       firstFrameMs: null, // ... when the first picture was drawn
@@ -77,6 +79,8 @@
     if (state.waiting === 'line') answerForm.hidden = false;
     else if (!answerForm.hidden) answerHiding = setTimeout(() => { answerForm.hidden = state.waiting !== 'line'; }, over ? 0 : 300);
     buttons.link.disabled = !(running() || state.state === 'ended');
+    outcomeText.textContent = state.outcome ? `${state.outcome[0].toUpperCase()}${state.outcome.slice(1)}.` : '';
+    outcomeText.hidden = !state.outcome;
     if (state.state === 'ended') {
       statusText.textContent = state.status === 0 ? 'Ended.' : `Ended with exit status ${state.status}.`;
       return;
@@ -443,6 +447,12 @@
         if (!current()) return null;
         if (state.waiting === 'line' && r.typed.length) return r.typed.shift();
         return r.keys.length ? r.keys.shift() : null;
+      },
+      // How the run settles, each time that changes ('' for not yet known).
+      outcome(text) {
+        if (!current()) return;
+        state.outcome = text;
+        showStatus();
       },
       session(text) {
         if (!current()) return;
