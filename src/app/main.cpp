@@ -1,6 +1,7 @@
 // vorlix: a cyclic cellular automaton on a 16-colour screen.
 #include "app/explore_file_writers.h"
 #include "app/program.h"
+#include "machine/stop_signal.h"
 #include "output/gif/gif_writer.h"
 #include "output/png/screenshot.h"
 #include "session/session_recorder.h"
@@ -16,6 +17,10 @@ constexpr OutputWriter WRITERS[] = {screenshot_writer, session_recorder, gif_wri
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Caught for the process's whole life: one that comes after the last
+    // byte written, while the process exits, must not turn a run that
+    // ended well into a killed one.
+    stop_signals_catch();
 #if VORLIX_WITH_WINDOW
     ProgramParts parts{load_window_display, WRITERS};
     parts.run_explore = run_explore_window;

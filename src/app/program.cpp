@@ -75,10 +75,13 @@ bool standard_output_written() {
 
 int vorlix_main(int argc, const char* const* argv, const ProgramParts& parts) {
     // From the first instruction to the last byte written, a stop signal only
-    // leaves a note (stop_signal.h); the handlers go back on every return.
+    // leaves a note (stop_signal.h); the handlers go back on every return,
+    // unless the caller caught the signals first.
     struct SignalsCaught {
-        SignalsCaught() { stop_signals_catch(); }
-        ~SignalsCaught() { stop_signals_release(); }
+        bool ours = stop_signals_catch();
+        ~SignalsCaught() {
+            if (ours) stop_signals_release();
+        }
     } signals_caught;
     Options options;
     std::string error;

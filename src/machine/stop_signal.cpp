@@ -43,8 +43,8 @@ void install(int flags) {
 
 }  // namespace
 
-void stop_signals_catch() {
-    if (caught) return;
+bool stop_signals_catch() {
+    if (caught) return false;
     stop_requested = 0;
     for (std::size_t i = 0; i < COUNT; ++i) {
         sigaction(STOP_SIGNALS[i], nullptr, &old_actions[i]);
@@ -52,6 +52,7 @@ void stop_signals_catch() {
     }
     install(0);  // no SA_RESTART: a read waiting for input returns, and the note is seen
     caught = true;
+    return true;
 }
 
 void stop_signals_watch() {

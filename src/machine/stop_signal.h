@@ -8,8 +8,10 @@
 
 // Catches them, from the start of the program to the last byte it writes,
 // unless the program was started to ignore one (a background job, nohup).
-// A signal only leaves a note until the run looks for it.
-void stop_signals_catch();
+// A signal only leaves a note until the run looks for it. False when they
+// were caught already (the process's own start catches them for its whole
+// life, so that one coming while it exits leaves only a note too).
+bool stop_signals_catch();
 // From the run's start (after start_run): the run looks for the note at its
 // first look, every few thousand looks and in every wait.
 void stop_signals_watch();
