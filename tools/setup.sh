@@ -1,29 +1,45 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Vorlix needs to build, test and benchmark, only
-# those missing, then the web page tests' browser driver from its lock file
-# (tests/page), only when it is missing or the lock file changed.
+# Installs the Debian packages Vorlix needs, only those missing.
+#   tools/setup.sh --run   what building and running the program needs: the
+#                          compiler, CMake, SDL2, libpng, giflib, zlib, the font
+#   tools/setup.sh         all of that and what the tests, benchmarks, package
+#                          checks and web page need, then the web page tests'
+#                          browser driver from its lock file (tests/page), only
+#                          when it is missing or the lock file changed
 set -euo pipefail
 
+run_only=0
+case "${1:-}" in
+  --run) run_only=1 ;;
+  "") ;;
+  *) echo "usage: tools/setup.sh [--run]" >&2; exit 2 ;;
+esac
+
 packages=(
-  build-essential cmake ninja-build pkg-config   # compiler and build
-  libsdl2-dev libx11-dev                         # the window, keyboard and timer; Xlib for its error handler and the window tests
+  g++ make cmake ninja-build pkg-config          # compiler and build
+  libsdl2-dev libx11-dev                         # the window, keyboard and timer; Xlib for its error handler
   libpng-dev zlib1g-dev                          # PNG screenshots; reading the font at build time
   libgif-dev                                     # animated GIFs
   console-setup-linux                            # the Terminus console faces compiled in
-  libgtest-dev googletest                        # unit and end-to-end tests
-  libbenchmark-dev                               # benchmarks
-  clang libclang-rt-14-dev                       # libFuzzer targets and sanitizer runtime
-  xvfb xdotool imagemagick x11-utils             # window tests: X server, key presses, captures
-  openbox x11-xkb-utils libxfixes-dev            # window tests: a window manager, keyboard layouts, the pointer
-  dpkg-dev file lintian                          # the Debian package: CPack's shlibdeps, its checker
-  mandoc man-db desktop-file-utils appstream     # validating the man page, desktop entry, metainfo
-  emscripten libstb-dev                          # the web page; PNG files for its unit tests under node
-  chromium                                       # the web page's browser tests
 )
-# node and npm: emscripten's, the browser tests' and the page server's. A
-# node of another origin (with its own npm) is kept.
-command -v node >/dev/null || packages+=(nodejs)
-command -v npm >/dev/null || packages+=(npm)
+if ((!run_only)); then
+  packages+=(
+    build-essential                              # the usual build tools besides the compiler
+    libgtest-dev googletest                      # unit and end-to-end tests
+    libbenchmark-dev                             # benchmarks
+    clang libclang-rt-14-dev                     # libFuzzer targets and sanitizer runtime
+    xvfb xdotool imagemagick x11-utils           # window tests: X server, key presses, captures
+    openbox x11-xkb-utils libxfixes-dev          # window tests: a window manager, keyboard layouts, the pointer
+    dpkg-dev file lintian                        # the Debian package: CPack's shlibdeps, its checker
+    mandoc man-db desktop-file-utils appstream   # validating the man page, desktop entry, metainfo
+    emscripten libstb-dev                        # the web page; PNG files for its unit tests under node
+    chromium                                     # the web page's browser tests
+  )
+  # node and npm: emscripten's, the browser tests' and the page server's. A
+  # node of another origin (with its own npm) is kept.
+  command -v node >/dev/null || packages+=(nodejs)
+  command -v npm >/dev/null || packages+=(npm)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -36,6 +52,8 @@ if ((${#missing[@]})); then
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
+
+((run_only)) && exit 0
 
 # The browser tests' driver, pinned in tests/page/package-lock.json. It drives
 # the chromium installed above and downloads no browser of its own.
