@@ -49,6 +49,14 @@ if (process.argv[1] === fileURLToPath(import.meta.url)) {
     console.error('usage: node serve.mjs DIR [PORT]');
     process.exit(2);
   }
-  const server = await serve(dir, Number(port));
+  let server;
+  try {
+    server = await serve(dir, Number(port));
+  } catch (error) {
+    if (error.code !== 'EADDRINUSE' && error.code !== 'EACCES') throw error;
+    const why = error.code === 'EADDRINUSE' ? 'is taken (another server runs there?)' : 'is not open to this user';
+    console.error(`Vorlix: port ${port} ${why}; pick another: tools/web.sh 8001, or tools/web.sh 0 for a free one`);
+    process.exit(1);
+  }
   console.log(`Vorlix: the page is at http://127.0.0.1:${server.address().port}/ (Ctrl+C stops the server)`);
 }

@@ -22,7 +22,9 @@ const char* const USAGE =
     "  --fullscreen             start full screen\n"
     "  --keys=SCRIPT            headless: key presses, LOOK:KEY[,LOOK:KEY]...\n"
     "  --screenshot=FILE        write the screen as a PNG at the end of the program\n"
-    "  --record=FILE            write the session (mode, parameters, key presses)\n"
+    "                           (- for standard output)\n"
+    "  --record=FILE            write the session (mode, parameters, key presses,\n"
+    "                           pace)\n"
     "  --replay=FILE            run a recorded session again (the viewer's keys do\n"
     "                           nothing); not with --keys, --adapter or number\n"
     "                           words: the session holds them\n"
@@ -47,8 +49,9 @@ const char* const USAGE =
     "  --threads=N              threads for its board, 1 to 256 (default every core)\n"
     "  --generations=N          headless: generations to run (default 1000); then\n"
     "                           --screenshot writes the board alone, a pixel a cell\n"
-    "  --help                   show this help and exit\n"
-    "  --version                show the version and exit\n"
+    "  -h, --help               show this help and exit\n"
+    "  -V, --version            show the version and exit\n"
+    "An option's value follows it as --opt=VALUE or as the next word.\n"
     "\n"
     "Keys: F1/F2 help on/off, F3/F4 matrix on/stop, F5/F6 freeze/restart (while\n"
     "frozen only F6 counts), F10 or Esc quit; at the end any key exits. Alt+Enter\n"
@@ -118,27 +121,27 @@ struct Seen {
     bool gif_area = false;
 };
 
-// Each option once: its name, whether it takes a value, and what it does with
-// it (false: the value is not one of its own).
+// Each option once: its name, what values it takes (for the message; empty
+// for none), and what it does with a value (false: not one of its own).
 struct OptionRule {
     std::string_view name;
-    bool takes_value;
+    std::string_view valid;
     bool (*take)(std::string_view value, Options& o, Seen& seen);
     bool value_optional = false;  // given alone, it takes the value "-"
 };
 
 constexpr OptionRule OPTION_RULES[] = {
-    {"--help", false, [](std::string_view, Options& o, Seen&) { return o.help = true; }},
-    {"--version", false, [](std::string_view, Options& o, Seen&) { return o.version = true; }},
-    {"--fullscreen", false, [](std::string_view, Options& o, Seen&) { return o.view.fullscreen = true; }},
-    {"--video", true,
+    {"--help", "", [](std::string_view, Options& o, Seen&) { return o.help = true; }},
+    {"--version", "", [](std::string_view, Options& o, Seen&) { return o.version = true; }},
+    {"--fullscreen", "", [](std::string_view, Options& o, Seen&) { return o.view.fullscreen = true; }},
+    {"--video", "window or headless",
      [](std::string_view v, Options& o, Seen&) {
          if (v == "window") o.video = Video::window;
          else if (v == "headless") o.video = Video::headless;
          else return false;
          return true;
      }},
-    {"--adapter", true,
+    {"--adapter", "vga, ega or none",
      [](std::string_view v, Options& o, Seen& seen) {
          seen.adapter = true;
          seen.not_explore = seen.not_explore ? seen.not_explore : "--adapter";
@@ -148,19 +151,19 @@ constexpr OptionRule OPTION_RULES[] = {
          else return false;
          return true;
      }},
-    {"--speed", true,
+    {"--speed", "1 to 10000, or max",
      [](std::string_view v, Options& o, Seen&) {
          o.speed_given = true;
          if (v != "max") return parse_int(v, 1, 10000, o.machine.speed);
          o.machine.speed = 0;
          return true;
      }},
-    {"--scale", true,
+    {"--scale", "1 to 16",
      [](std::string_view v, Options& o, Seen& seen) {
          seen.not_explore = seen.not_explore ? seen.not_explore : "--scale";
          return parse_int(v, 1, 16, o.view.scale);
      }},
-    {"--scaling", true,
+    {"--scaling", "integer or fit",
      [](std::string_view v, Options& o, Seen& seen) {
          seen.not_explore = seen.not_explore ? seen.not_explore : "--scaling";
          if (v == "integer") o.view.scaling = Scaling::integer;
@@ -168,26 +171,26 @@ constexpr OptionRule OPTION_RULES[] = {
          else return false;
          return true;
      }},
-    {"--keys", true,
+    {"--keys", "LOOK:KEY[,LOOK:KEY]...",
      [](std::string_view v, Options& o, Seen& seen) {
          seen.not_explore = seen.not_explore ? seen.not_explore : "--keys";
          o.keys = std::string(v);  // its own errors come when the script is read
          return seen.keys = true;
      }},
-    {"--screenshot", true, [](std::string_view v, Options& o, Seen&) { return non_empty(v, o.output.screenshot); }},
-    {"--record", true,
+    {"--screenshot", "a file name, or - for standard output", [](std::string_view v, Options& o, Seen&) { return non_empty(v, o.output.screenshot); }},
+    {"--record", "a file name",
      [](std::string_view v, Options& o, Seen& seen) {
          seen.not_explore = seen.not_explore ? seen.not_explore : "--record";
          return non_empty(v, o.output.record);
      }},
-    {"--replay", true,
+    {"--replay", "a session file",
      [](std::string_view v, Options& o, Seen&) {
          o.view.replaying = true;
          return non_empty(v, o.replay);
      }},
-    {"--gif", true, [](std::string_view v, Options& o, Seen&) { return non_empty(v, o.output.gif); }},
-    {"--gif-fps", true, [](std::string_view v, Options& o, Seen&) { return parse_int(v, 1, 50, o.output.gif_fps); }},
-    {"--gif-area", true,
+    {"--gif", "a file name", [](std::string_view v, Options& o, Seen&) { return non_empty(v, o.output.gif); }},
+    {"--gif-fps", "1 to 50", [](std::string_view v, Options& o, Seen&) { return parse_int(v, 1, 50, o.output.gif_fps); }},
+    {"--gif-area", "screen or grid",
      [](std::string_view v, Options& o, Seen& seen) {
          if (v == "screen") o.output.gif_grid_area = false;
          else if (v == "grid") o.output.gif_grid_area = true;
@@ -195,43 +198,50 @@ constexpr OptionRule OPTION_RULES[] = {
          return seen.gif_area = true;
      }},
     // Explore mode.
-    {"--explore", false, [](std::string_view, Options& o, Seen&) { return o.explore.on = true; }},
-    {"--board", true,
+    {"--explore", "", [](std::string_view, Options& o, Seen&) { return o.explore.on = true; }},
+    {"--board", "WIDTHxHEIGHT, each 1 to 65536",
      [](std::string_view v, Options& o, Seen& seen) {
          seen.explore_only = seen.explore_only ? seen.explore_only : "--board";
          return parse_board(v, o.explore);
      }},
-    {"--states", true,
+    {"--states", "2 to 255",
      [](std::string_view v, Options& o, Seen& seen) {
          seen.explore_only = seen.explore_only ? seen.explore_only : "--states";
          return parse_int(v, 2, 255, o.explore.states);
      }},
-    {"--seed", true,
+    {"--seed", "0 to 4294967295",
      [](std::string_view v, Options& o, Seen& seen) {
          seen.explore_only = seen.explore_only ? seen.explore_only : "--seed";
          return parse_number<std::uint32_t>(v, 0, UINT32_MAX, o.explore.seed);
      }},
-    {"--threads", true,
+    {"--threads", "1 to 256",
      [](std::string_view v, Options& o, Seen& seen) {
          seen.explore_only = seen.explore_only ? seen.explore_only : "--threads";
          return parse_int(v, 1, 256, o.explore.threads);
      }},
-    {"--generations", true,
+    {"--generations", "0 to 1000000000000",
      [](std::string_view v, Options& o, Seen& seen) {
          seen.explore_only = seen.explore_only ? seen.explore_only : "--generations";
          o.explore.generations_given = true;
          return parse_number<std::uint64_t>(v, 0, 1'000'000'000'000, o.explore.generations);
      }},
-    {"--report", true,
+    {"--report", "a file name, json, or - for standard output",
      [](std::string_view v, Options& o, Seen&) {
          // "json" alone is the form on standard output; a name ending in .json a file in that form.
          o.output.report_json = v == "json" || (v.size() > 5 && v.ends_with(".json"));
          return non_empty(v == "json" ? "-" : v, o.output.report);
      },
      true},
-    {"--stats", true, [](std::string_view v, Options& o, Seen&) { return non_empty(v, o.output.stats); }},
-    {"--loop-gif", true, [](std::string_view v, Options& o, Seen&) { return non_empty(v, o.output.loop_gif); }},
+    {"--stats", "a file name", [](std::string_view v, Options& o, Seen&) { return non_empty(v, o.output.stats); }},
+    {"--loop-gif", "a file name", [](std::string_view v, Options& o, Seen&) { return non_empty(v, o.output.loop_gif); }},
 };
+
+// The two short forms every command-line user tries first.
+std::string_view long_form(std::string_view word) {
+    if (word == "-h") return "--help";
+    if (word == "-V") return "--version";
+    return word;
+}
 
 }  // namespace
 
@@ -239,7 +249,7 @@ bool parse_options(int argc, const char* const* argv, Options& options, std::str
     Seen seen;
     bool options_ended = false;
     for (int i = 1; i < argc; ++i) {
-        const std::string_view word = argv[i];
+        const std::string_view word = options_ended ? std::string_view(argv[i]) : long_form(argv[i]);
         if (options_ended || !word.starts_with("--")) {
             options.positional.push_back(argv[i]);
             continue;
@@ -250,8 +260,8 @@ bool parse_options(int argc, const char* const* argv, Options& options, std::str
         }
         const std::size_t eq = word.find('=');
         const std::string_view name = word.substr(0, eq);
-        const bool has_value = eq != std::string_view::npos;
-        const std::string_view value = has_value ? word.substr(eq + 1) : std::string_view{};
+        bool has_value = eq != std::string_view::npos;
+        std::string_view value = has_value ? word.substr(eq + 1) : std::string_view{};
         const OptionRule* rule = nullptr;
         for (const OptionRule& r : OPTION_RULES)
             if (r.name == name) rule = &r;
@@ -259,16 +269,26 @@ bool parse_options(int argc, const char* const* argv, Options& options, std::str
             error = "unknown option '" + std::string(name) + "'";
             return false;
         }
-        if (has_value && !rule->takes_value) {
+        const bool takes_value = !rule->valid.empty();
+        if (has_value && !takes_value) {
             error = "option " + std::string(name) + " takes no value";
             return false;
         }
-        if (!has_value && rule->takes_value && !rule->value_optional) {
-            error = "option " + std::string(name) + " needs a value (" + std::string(name) + "=...)";
+        // --opt VALUE as well as --opt=VALUE; a word that is itself an option is no value.
+        // An option whose value may be left out takes only --opt=VALUE.
+        if (!has_value && takes_value && !rule->value_optional && i + 1 < argc &&
+            !std::string_view(argv[i + 1]).starts_with("--")) {
+            value = argv[++i];
+            has_value = true;
+        }
+        if (!has_value && takes_value && !rule->value_optional) {
+            error = "option " + std::string(name) + " needs a value (" + std::string(rule->valid) + "): " +
+                    std::string(name) + "=VALUE or " + std::string(name) + " VALUE";
             return false;
         }
         if (!rule->take(!has_value && rule->value_optional ? "-" : value, options, seen)) {
-            error = "invalid value for " + std::string(name) + ": '" + std::string(value) + "'";
+            error = "invalid value for " + std::string(name) + ": '" + std::string(value) + "' (valid: " +
+                    std::string(rule->valid) + ")";
             return false;
         }
     }

@@ -1,5 +1,7 @@
 #include "app/program.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -8,6 +10,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/console.h"
 #include "platform/graphics.h"
 #include "machine/capture.h"
 #include "display/headless_display.h"
@@ -113,6 +116,13 @@ int vorlix_main(int argc, const char* const* argv, const ProgramParts& parts) {
         const std::string_view name = option;
         if (path == "-" && (name == "--report" || name == "--stats")) continue;  // standard output
         if (!parts.has_files) return usage_error(std::string("cannot write ") + option + "=" + path + ": this program has no files");
+        if (path == "-" && std::string_view(option) == "--screenshot") {
+            // A picture is no text for a terminal: it would fill it with bytes that may steer it.
+            if (::isatty(STDOUT_FILENO) != 0)
+                return usage_error(std::string(option) + "=- writes to standard output, which is a terminal here: "
+                                   "redirect it to a file or a pipe");
+            continue;
+        }
         if (const int reason = check_writable(path); reason != 0)
             return usage_error(std::string("cannot write ") + option + "=" + path + ": " + std::strerror(reason));
     }
@@ -144,9 +154,12 @@ int vorlix_main(int argc, const char* const* argv, const ProgramParts& parts) {
         for (const auto& w : session.words) words.push_back(w.c_str());
         presses = session.presses;
     }
+    // The parameters as the original read them, 16 bits; said when that is not the number written.
+    if (words.size() >= 3 && options.machine.adapter != Adapter::none)
+        for (std::size_t i = 0; i < 3; ++i) note_16_bit_reading(words[i]);
 
     std::unique_ptr<Display> d;
-    if (options.video == Video::headless) d = make_headless_display(parts.input);
+    if (options.video == Video::headless) d = make_headless_display(parts.input, words.size() < 3 && options.replay.empty());
     else if (parts.make_window != nullptr) d = parts.make_window(options.view);
     else d = std::make_unique<NoWindow>();
     if (!options.replay.empty()) d = make_replay_display(std::move(d), session);

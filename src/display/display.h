@@ -41,6 +41,9 @@ public:
     // One line of console input (or a part of a very long one) into buffer,
     // typed into the line editor; its length, 0 at the end of input.
     virtual int read_console_line(char* buffer, int capacity) = 0;
+    // Console text just drawn on the graphics screen (the prompts): a display
+    // whose screen nobody sees may show it elsewhere too.
+    virtual void console_text(const char* text) { (void)text; }
     // Whether a person watches the run here: the colour-cycling pause lasts
     // 0.1 s where one does, and takes no time where nothing is shown.
     virtual bool shows_the_run() const { return true; }

@@ -1,5 +1,7 @@
 #include "display/headless_display.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <thread>
 
@@ -12,7 +14,13 @@ namespace {
 
 class HeadlessDisplay final : public Display {
 public:
-    explicit HeadlessDisplay(std::FILE* input) : input_(input) {}
+    HeadlessDisplay(std::FILE* input, bool prompts_to_stderr) : input_(input), prompts_to_stderr_(prompts_to_stderr) {}
+
+    void console_text(const char* text) override {
+        if (!prompts_to_stderr_) return;
+        std::fputs(text, stderr);
+        std::fflush(stderr);
+    }
 
     bool open_mode(int /*height*/) override { return true; }
     void close_mode() override {}
@@ -52,10 +60,14 @@ public:
 
 private:
     std::FILE* input_;
+    bool prompts_to_stderr_;
 };
 
 }  // namespace
 
-std::unique_ptr<Display> make_headless_display(std::FILE* input) {
-    return std::make_unique<HeadlessDisplay>(input);
+std::unique_ptr<Display> make_headless_display(std::FILE* input, bool dialogue) {
+    // Someone types the answers at a terminal: the prompts, drawn on a screen
+    // nobody sees, go to standard error too.
+    const bool prompts_to_stderr = dialogue && input != nullptr && ::isatty(::fileno(input)) != 0;
+    return std::make_unique<HeadlessDisplay>(input, prompts_to_stderr);
 }

@@ -7,5 +7,7 @@
 
 #include "display/display.h"
 
-// Console input is typed from `input` (none when null).
-std::unique_ptr<Display> make_headless_display(std::FILE* input);
+// Console input is typed from `input` (none when null). With `dialogue` (the
+// prompts will ask for the parameters) and a terminal as the input, the
+// prompts go to standard error too, for the person who types the answers.
+std::unique_ptr<Display> make_headless_display(std::FILE* input, bool dialogue = false);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
+#include <string>
 
 #include "machine/key_names.h"
 #include "machine/key_queue.h"
@@ -41,8 +43,13 @@ bool parse_key_script(std::string_view text, std::vector<ScriptedPress>& presses
         const std::string_view key_text = item.substr(colon + 1);
         std::uint64_t look = 0;
         const auto [ptr, ec] = std::from_chars(look_text.data(), look_text.data() + look_text.size(), look);
-        if (look_text.empty() || ec != std::errc() || ptr != look_text.data() + look_text.size() || look == 0) {
-            error = "'" + std::string(look_text) + "' is not a look number (1 or more)";
+        const bool digits = !look_text.empty() && ptr == look_text.data() + look_text.size();
+        if (digits && ec == std::errc::result_out_of_range) {
+            error = "look " + std::string(look_text) + " is not in the range 1 to " + std::to_string(UINT64_MAX);
+            return false;
+        }
+        if (!digits || ec != std::errc() || look == 0) {
+            error = "'" + std::string(look_text) + "' is not a look number (1 to " + std::to_string(UINT64_MAX) + ")";
             return false;
         }
         const KeyCode code = key_from_name(key_text);

@@ -163,6 +163,14 @@ int check_writable(const std::string& path) {
 
 int OutputFile::open(const std::string& path) {
     abandon();
+    if (path == "-") {
+        // Standard output, in place; its own descriptor stays open for the program.
+        errno = 0;
+        const int copy = ::dup(STDOUT_FILENO);
+        file_ = copy >= 0 ? ::fdopen(copy, "wb") : nullptr;
+        if (file_ == nullptr && copy >= 0) ::close(copy);
+        return file_ != nullptr ? 0 : errno != 0 ? errno : EIO;
+    }
     Target target;
     if (const int reason = resolve(path, target); reason != 0) return reason;
     if (target.in_place) {

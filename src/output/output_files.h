@@ -21,7 +21,8 @@ bool same_file(const std::string& a, const std::string& b);
 // An output being written. A file (or a name with none yet) is written to a
 // new file in the same folder and renamed over it only when whole; a link is
 // followed to the file it names. A pipe, a device, or a path through /dev or
-// /proc (standard output) is written in place: it cannot be replaced.
+// /proc (standard output) is written in place: it cannot be replaced. "-"
+// is standard output.
 class OutputFile {
 public:
     OutputFile() = default;

@@ -41,12 +41,48 @@ bool is_digit(int c) { return c >= '0' && c <= '9'; }
 // once, whatever its look; without one the display waits for a press.
 bool wait_for_press() { return key_script_press_next() || display->wait_for_key(); }
 
+// Said once for the dialogue of a run.
+bool input_end_noted = false;
+
+// A number as written, for a note: its sign and enough digits to know it by.
+struct Written {
+    static constexpr int SHOWN = 24;
+    char text[SHOWN + 5] = {};
+    int length = 0;
+    void add(char c) {
+        if (length < SHOWN) text[length++] = c;
+        else if (length == SHOWN) length += std::snprintf(text + length, sizeof text - SHOWN, "...");
+    }
+};
+
+void note_reading(const Written& written, std::int16_t value) {
+    std::fprintf(stderr, "vorlix: note: %s is read as %d (in 16 bits, as the original read it)\n", written.text, value);
+}
+
 }  // namespace
 
 void console_reset() {
     input_length = 0;
     input_position = 0;
     input_ended = false;
+    input_end_noted = false;
+}
+
+void note_16_bit_reading(const char* text) {
+    const char* p = text;
+    while (*p == ' ' || *p == '\t') ++p;
+    Written written;
+    bool negative = false;
+    if (*p == '+' || *p == '-') {
+        negative = *p == '-';
+        written.add(*p++);
+    }
+    Low16 number;
+    for (; is_digit(*p); ++p) {
+        number.add_digit(*p);
+        written.add(*p);
+    }
+    if (number.changed(negative)) note_reading(written, number.value(negative));
 }
 
 void console_put_char(char c) {
@@ -65,6 +101,7 @@ void print_text(const char* format, ...) {
     va_end(values);
     for (const char* p = text; *p != '\0'; ++p) console_put_char(*p);
     if (!screen.graphics) std::fflush(stdout);
+    else if (display != nullptr) display->console_text(text);
 }
 
 std::int16_t read_integer(const char* /*format: always "%d"*/, std::int16_t* address) {
@@ -79,14 +116,25 @@ std::int16_t read_integer(const char* /*format: always "%d"*/, std::int16_t* add
         ++input_position;
         c = peek_input();
     }
-    if (!is_digit(c)) return 0;
+    if (!is_digit(c)) {
+        // The input ended with answers still to come: what was not given stays 0.
+        if (c == EOF && input_ended && !input_end_noted) {
+            input_end_noted = true;
+            std::fprintf(stderr, "vorlix: note: the input ended before all three answers were given; the missing ones are 0\n");
+        }
+        return 0;
+    }
     Low16 number;
+    Written written;
+    if (negative) written.add('-');
     while (is_digit(c)) {
         number.add_digit(static_cast<char>(c));
+        written.add(static_cast<char>(c));
         ++input_position;
         c = peek_input();
     }
     *address = number.value(negative);
+    if (number.changed(negative)) note_reading(written, *address);
     return 1;
 }
 

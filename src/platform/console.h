@@ -35,6 +35,11 @@ void console_reset();
 // Skips blanks and tabs, takes a sign and digits: the low 16 bits, 0 without digits.
 std::int16_t parse_integer(const char* text);
 
+// When parse_integer's 16-bit reading of a parameter word is not the number
+// written, one note on standard error says how it is read (the typed answers
+// of read_integer say so themselves).
+void note_16_bit_reading(const char* text);
+
 extern std::uint32_t random_state;
 std::int16_t random_number();
 // The same generator over a state of the caller's own.

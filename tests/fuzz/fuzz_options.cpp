@@ -15,14 +15,26 @@ namespace {
 
 constexpr std::size_t MAX_WORDS = 64;
 
-constexpr std::string_view OPTION_NAMES[] = {"--help", "--version", "--fullscreen", "--video", "--adapter",
-                                             "--speed", "--scale", "--scaling", "--keys", "--screenshot", "--record",
-                                             "--replay", "--gif", "--gif-fps", "--gif-area"};
+// Options that never take the next word: switches, and --report, whose value may be left out.
+constexpr std::string_view SWITCH_NAMES[] = {"--help", "--version", "--fullscreen", "--report", "--explore"};
+constexpr std::string_view VALUE_NAMES[] = {"--video", "--adapter", "--speed", "--scale", "--scaling", "--keys",
+                                            "--screenshot", "--record", "--replay", "--gif", "--gif-fps",
+                                            "--gif-area", "--stats", "--loop-gif", "--board", "--states",
+                                            "--seed", "--threads", "--generations"};
 
 bool known_option(std::string_view word) {
     const std::string_view name = word.substr(0, word.find('='));
-    for (const auto n : OPTION_NAMES)
+    for (const auto n : SWITCH_NAMES)
         if (name == n) return true;
+    for (const auto n : VALUE_NAMES)
+        if (name == n) return true;
+    return false;
+}
+
+// An option written without =VALUE that takes the next word as its value.
+bool takes_next_word(std::string_view word) {
+    for (const auto n : VALUE_NAMES)
+        if (word == n) return true;
     return false;
 }
 
@@ -56,7 +68,9 @@ std::vector<std::string> written_out(const Options& o) {
     if (!o.output.record.empty()) words.push_back("--record=" + o.output.record);
     if (!o.replay.empty()) words.push_back("--replay=" + o.replay);
     if (!o.output.gif.empty()) words.push_back("--gif=" + o.output.gif);
-    words.push_back("--gif-fps=" + std::to_string(o.output.gif_fps));
+    // The value as the next word, the other form.
+    words.emplace_back("--gif-fps");
+    words.push_back(std::to_string(o.output.gif_fps));
     words.emplace_back(o.output.gif_grid_area ? "--gif-area=grid" : "--gif-area=screen");
     words.emplace_back("--");  // a positional word may begin with -- too
     for (const char* p : o.positional) words.emplace_back(p);
@@ -98,6 +112,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (std::size_t i = 1; i < words.size(); ++i) {
             const std::string_view w = words[i];
             if (w.starts_with("--") && error.find(w.substr(0, w.find('='))) != std::string::npos) names_an_option = true;
+            if ((w == "-h" || w == "-V") && error.find(w == "-h" ? "--help" : "--version") != std::string::npos)
+                names_an_option = true;
         }
         FUZZ_CHECK(names_an_option, "the message '%s' names no option of the line", error.c_str());
         return 0;
@@ -106,10 +122,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<const char*> expected_positional;
     bool options_ended = false;
     for (std::size_t i = 1; i < words.size(); ++i) {
-        const std::string_view w = words[i];
+        std::string_view w = words[i];
+        if (!options_ended && w == "-h") w = "--help";
+        if (!options_ended && w == "-V") w = "--version";
         if (options_ended || !w.starts_with("--")) expected_positional.push_back(argv[i]);
         else if (w == "--") options_ended = true;
-        else FUZZ_CHECK(known_option(w), "the unknown option '%s' was accepted", words[i].c_str());
+        else {
+            FUZZ_CHECK(known_option(w), "the unknown option '%s' was accepted", words[i].c_str());
+            if (takes_next_word(w)) ++i;  // its value, whatever it holds
+        }
     }
     FUZZ_CHECK(options.positional == expected_positional, "%zu positional words kept, %zu given", options.positional.size(),
                expected_positional.size());

@@ -4,7 +4,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -94,12 +97,12 @@ TEST(Options, UsageErrorsNameTheWordAndExitTwoBeforeAnyDisplay) {
         {{"--video=headless", "--speed=0"}, "--speed"},
         {{"--video=headless", "--speed=abc"}, "abc"},
         {{"--video=headless", "--speed=10001"}, "--speed"},
-        {{"--video=headless", "--speed"}, "--speed"},
+        {{"--video=headless", "--speed", "--fullscreen"}, "--speed"},  // an option is no value
         {{"--video=headless", "--scale=0"}, "--scale"},
         {{"--video=headless", "--scale=x2"}, "--scale"},
         {{"--video=headless", "--scale=17"}, "--scale"},
         {{"--video=headless", "--scaling=whole"}, "--scaling"},
-        {{"--video=headless", "--scaling"}, "--scaling"},
+        {{"--video=headless", "--scaling"}, "--scaling"},  // the next word, 8, is its value
         {{"--video=foo"}, "--video"},
         {{"--video=headless", "--adapter=cga"}, "--adapter"},
         {{"--video=headless", "--help=yes"}, "--help"},
@@ -134,6 +137,68 @@ TEST(Options, UsageErrorsNameTheWordAndExitTwoBeforeAnyDisplay) {
     }
 }
 
+// What a usage error says: the option, and what it takes.
+TEST(Options, UsageErrorsSayWhatIsValid) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string line;  // the first line of standard error
+    };
+    const std::string max = "18446744073709551615";
+    const Case cases[] = {
+        {{"--speed=0"}, "vorlix: invalid value for --speed: '0' (valid: 1 to 10000, or max)"},
+        {{"--speed", "fast"}, "vorlix: invalid value for --speed: 'fast' (valid: 1 to 10000, or max)"},
+        {{"--speed"}, "vorlix: option --speed needs a value (1 to 10000, or max): --speed=VALUE or --speed VALUE"},
+        {{"--scale=17"}, "vorlix: invalid value for --scale: '17' (valid: 1 to 16)"},
+        {{"--adapter=cga"}, "vorlix: invalid value for --adapter: 'cga' (valid: vga, ega or none)"},
+        {{"--video", "--fullscreen"},
+         "vorlix: option --video needs a value (window or headless): --video=VALUE or --video VALUE"},
+        {{"--gif-area=square"}, "vorlix: invalid value for --gif-area: 'square' (valid: screen or grid)"},
+        {{"--gif-fps=0"}, "vorlix: invalid value for --gif-fps: '0' (valid: 1 to 50)"},
+        {{"--frobnicate"}, "vorlix: unknown option '--frobnicate'"},
+        {{"--keys=99999999999999999999:F1"},
+         "vorlix: bad --keys script: look 99999999999999999999 is not in the range 1 to " + max},
+        {{"--keys=x:F1"}, "vorlix: bad --keys script: 'x' is not a look number (1 to " + max + ")"},
+        {{"--screenshot=-", "--gif=-"}, "vorlix: --screenshot=- and --gif=- name one file: each output needs its own"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"--video=headless"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        if (c.args.size() == 1 && c.args[0] == "--speed") {
+            // The value missing at the end of the line, the parameters before it.
+            args.insert(args.begin() + 1, {"8", "1", "10"});
+        } else {
+            args.insert(args.end(), {"8", "1", "10"});
+        }
+        SCOPED_TRACE(c.line);
+        const ProcessResult r = run_vorlix(args, "", 20000);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err.substr(0, r.err.find('\n')), c.line);
+    }
+}
+
+// -h and -V are --help and --version; --opt VALUE is --opt=VALUE.
+TEST(Options, ShortHelpAndVersionAndAValueAsTheNextWord) {
+    EXPECT_EQ(run_vorlix({"-h"}).out, run_vorlix({"--help"}).out);
+    EXPECT_EQ(run_vorlix({"-V"}).out, run_vorlix({"--version"}).out);
+    const HeadlessRun spaced = run_headless({"--adapter", "ega", "--speed", "5", "8", "1", "10"});
+    EXPECT_EQ(spaced.status, 0);
+    EXPECT_EQ(spaced.screen.height, 350);
+    EXPECT_EQ(row_text(spaced.screen, 1), title(8, 1, 10)) << "--speed took 5, and only 5";
+}
+
+// --screenshot=- writes the PNG to standard output, and only it.
+TEST(Options, AScreenshotToStandardOutput) {
+    const ProcessResult r = run_vorlix({"--video=headless", "--screenshot=-", "8", "1", "10"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    EXPECT_FALSE(std::filesystem::exists("-")) << "no file named -";
+    const std::string copy = temp_png("stdout");
+    ASSERT_EQ(run_vorlix({"--video=headless", "--screenshot=" + copy, "8", "1", "10"}).status, 0);
+    std::ifstream in(copy, std::ios::binary);
+    EXPECT_EQ(r.out, std::string(std::istreambuf_iterator<char>(in), {})) << "the same bytes as the file";
+    std::filesystem::remove(copy);
+}
+
 TEST(Options, NoDisplayModeGivesTheMessageAndStatus1) {
     const std::vector<std::vector<std::string>> arg_lists = {
         {"--video=headless", "--adapter=none", "8", "10", "10"},
@@ -160,6 +225,16 @@ TEST(Options, AWindowWithoutADisplayServerIsNoDisplayMode) {
     EXPECT_FALSE(r.timed_out);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "Program requires EGA or VGA 16 color display\n");
+    // One line of ours, naming what was tried and the way out; none of a library's.
+    EXPECT_EQ(r.err, "vorlix: no window: no display server (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+                     "--video=headless runs without one\n");
+    const ProcessResult gone = run_process({"/usr/bin/env", "-u", "WAYLAND_DISPLAY", "-u", "SDL_VIDEODRIVER",
+                                            "DISPLAY=:59997", VORLIX_BINARY, "--video=window", "8", "1", "10"},
+                                           "", 20000);
+    EXPECT_EQ(gone.status, 1);
+    EXPECT_EQ(gone.err.rfind("vorlix: no window: cannot open the X display :59997 (", 0), 0u) << gone.err;
+    EXPECT_EQ(std::count(gone.err.begin(), gone.err.end(), '\n'), 1) << gone.err;
+    EXPECT_NE(gone.err.find("--video=headless runs without one"), std::string::npos) << gone.err;
 }
 
 TEST(PositionalWords, ANegativeNumberIsAWordNotAnOption) {

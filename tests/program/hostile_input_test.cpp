@@ -1,6 +1,7 @@
 // Hostile input to the built program, headless: what a user could type or pass
 // that the prompts do not ask for. Every case must end normally, with nothing
-// on standard error, and show the parameters on the title line as the reading
+// on standard error but the notes of a number read in 16 bits or an input
+// that ended early, and show the parameters on the title line as the reading
 // rules make them.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -26,6 +27,7 @@ struct HostileCase {
     int status = 0;
     std::string title;      // row 1; empty: no screen is written at all (usage error)
     bool finished = true;   // row 2 holds the finishing line (the run went through to the end)
+    std::string notes{};    // standard error of a run that ended normally
 };
 
 void PrintTo(const HostileCase& c, std::ostream* out) { *out << c.name; }
@@ -44,9 +46,30 @@ std::vector<std::string> thousands_of_words() {
     return words;
 }
 
+std::string read_as(const std::string& written, int value) {
+    return "vorlix: note: " + written + " is read as " + std::to_string(value) +
+           " (in 16 bits, as the original read it)\n";
+}
+
+const std::string INPUT_ENDED =
+    "vorlix: note: the input ended before all three answers were given; the missing ones are 0\n";
+
+std::vector<HostileCase> with_notes(std::vector<HostileCase> cases) {
+    const std::string thirty = read_as("123456789012345678901234...", 2770) +
+                               read_as("100000000000000000000000...", 3) + read_as("-99999999999999999999999...", 1);
+    for (auto& c : cases) {
+        if (c.name == "EmptyInput" || c.name == "ClosedInput" || c.name == "InputEndsInsideTheDialogue")
+            c.notes = INPUT_ENDED;
+        if (c.name == "HundredThousandDigitAnswer") c.notes = read_as(std::string(24, '9') + "...", -1);
+        if (c.name == "NumberAcrossALongLine") c.notes = read_as("123456", -7616);
+        if (c.name == "ThirtyDigitAnswers" || c.name == "ThirtyDigitWords") c.notes = thirty;
+    }
+    return cases;
+}
+
 std::vector<HostileCase> dialogue_and_word_cases() {
     const std::string nines(100000, '9');
-    return {
+    return with_notes({
         {"EmptyInput", {}, "", Stdin::given, 0, title("0", "0", "0")},
         {"ClosedInput", {}, "", Stdin::closed, 0, title("0", "0", "0")},
         // 10^100000 - 1 is -1 in 16 bits.
@@ -79,7 +102,7 @@ std::vector<HostileCase> dialogue_and_word_cases() {
         {"KeyScriptLookZero", {"--keys=0:Esc", "8", "3", "50"}, "", Stdin::given, 2, ""},
         {"OptionWithLineBreakAndTerminalEscape", {"--fo\no\x1b[2J", "8", "3", "50"}, "", Stdin::given, 2, ""},
         {"KeyScriptWithLineBreak", {"--keys=1:F1,2\n:x", "8", "3", "50"}, "", Stdin::given, 2, ""},
-    };
+    });
 }
 
 // Every mix of 0, negative and huge for states, cycles and size. Huge cycles
@@ -134,7 +157,7 @@ TEST_P(HostileInput, EndsNormallyAndShowsTheParametersAsRead) {
         EXPECT_EQ(std::count_if(r.err.begin(), r.err.end(), control), 0) << r.err;
         return;
     }
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err, c.notes);
     IndexedImage screen;
     ASSERT_TRUE(read_indexed_png(shot.c_str(), screen)) << "no screenshot";
     std::filesystem::remove(shot);

@@ -176,7 +176,7 @@ TEST(SessionRefused, NamesTheLineAndTheReason) {
          "line 7: the end at look 49 comes before the last press, at look 50 (out of order)"},
         {"bad key", WORDS + "key 50:Foo\n", "line 6: not a key press LOOK:KEY: 'Foo' is not a key"},
         {"two keys on a line", WORDS + "key 50:F1,51:F2\n", "line 6: not a key press LOOK:KEY"},
-        {"look 0", WORDS + "key 0:F1\n", "line 6: not a key press LOOK:KEY: '0' is not a look number (1 or more)"},
+        {"look 0", WORDS + "key 0:F1\n", "line 6: not a key press LOOK:KEY: '0' is not a look number (1 to 18446744073709551615)"},
         {"bad end", WORDS + "end now\n", "line 6: not 'end' nor 'end at LOOK status S [before-sweep C]'"},
         {"status too big", WORDS + "end at 5 status 256\n", "line 6: not 'end' nor..."},
         {"status of a usage error", WORDS + "end at 5 status 2\n", "line 6: status 2 is not one a run ends with early (0, 1 or 3)"},

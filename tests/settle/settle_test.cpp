@@ -231,8 +231,8 @@ TEST(SettleReport, RefusesOutputsThatCannotBeWritten) {
         std::string message;
     };
     const Case cases[] = {
-        {{"--report="}, "vorlix: invalid value for --report: ''\n"},
-        {{"--stats"}, "vorlix: option --stats needs a value (--stats=...)\n"},
+        {{"--report="}, "vorlix: invalid value for --report: '' (valid: a file name, json, or - for standard output)\n"},
+        {{"--stats", "--fullscreen"}, "vorlix: option --stats needs a value (a file name): --stats=VALUE or --stats VALUE\n"},
         {{"--report", "--stats=-"}, "vorlix: --report=- and --stats=- name one file: each output needs its own\n"},
         {{"--stats=" + temp_path("both"), "--loop-gif=" + temp_path("both")},
          "vorlix: --stats=" + temp_path("both") + " and --loop-gif=" + temp_path("both") +

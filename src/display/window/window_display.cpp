@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "display/window/window_keys.h"
 #include "display/window/window_placement.h"
@@ -130,15 +131,30 @@ private:
         SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the program's own catch them all alike
         x11_install_handlers(end_program_display_lost);
+        const char* x_display = SDL_getenv("DISPLAY");
+        const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+        const bool driver_asked = SDL_getenv("SDL_VIDEODRIVER") != nullptr;
+        const std::string tried = x_display != nullptr && *x_display != '\0' ? std::string("X display ") + x_display
+                                  : wayland != nullptr && *wayland != '\0' ? std::string("Wayland display ") + wayland
+                                                                           : std::string();
+        if (tried.empty() && !driver_asked) {
+            std::fprintf(stderr, "vorlix: no window: no display server (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+                                 "--video=headless runs without one\n");
+            return false;
+        }
+        // Only the display named: a Wayland library probed for nothing prints lines of its own.
+        if (!driver_asked && (wayland == nullptr || *wayland == '\0')) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-            std::fprintf(stderr, "vorlix: no window: %s\n", SDL_GetError());
+            std::fprintf(stderr, "vorlix: no window: cannot open the %s (%s); --video=headless runs without one\n",
+                         tried.empty() ? "display" : tried.c_str(), SDL_GetError());
             return false;
         }
         // Without a display server SDL falls back to its offscreen driver: a
         // window nobody sees, and a run waiting for keys nobody can press.
         const char* driver = SDL_GetCurrentVideoDriver();
-        if (driver != nullptr && std::strcmp(driver, "offscreen") == 0 && SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
-            std::fprintf(stderr, "vorlix: no window: no display server\n");
+        if (driver != nullptr && std::strcmp(driver, "offscreen") == 0 && !driver_asked) {
+            std::fprintf(stderr, "vorlix: no window: cannot open the %s; --video=headless runs without one\n",
+                         tried.empty() ? "display" : tried.c_str());
             SDL_Quit();
             return false;
         }
