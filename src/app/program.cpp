@@ -153,6 +153,12 @@ int vorlix_main(int argc, const char* const* argv, const ProgramParts& parts) {
         words.clear();
         for (const auto& w : session.words) words.push_back(w.c_str());
         presses = session.presses;
+        // The run's clock keeps the recorded pace: the replay's GIF is the
+        // recording's. The window shows it at that pace too, unless asked another.
+        if (session.speed >= 0) {
+            options.machine.clock_speed = session.speed;
+            if (!options.speed_given && options.video == Video::window) options.machine.speed = session.speed;
+        }
     }
     // The parameters as the original read them, 16 bits; said when that is not the number written.
     if (words.size() >= 3 && options.machine.adapter != Adapter::none)

@@ -17,9 +17,10 @@
 #include "session/line_splitter.h"
 #include "session/session_text.h"
 
-// Version 1, one item a line, in this order:
-//   vorlix-session 1
+// Version 2, one item a line, in this order:
+//   vorlix-session 2
 //   mode 18 | mode 16 | mode none
+//   speed N | speed max       the pace, cycles a second (version 2; version 1 has none)
 //   word TEXT                 three of them (the parameters came from the command line), or
 //   line TEXT ...             the console lines read, "\n" at the end when Enter handed one over
 //   end-of-input              the program met the end of console input
@@ -84,7 +85,7 @@ public:
         std::string reason;
         // Any other file says so first, whatever bytes it holds.
         if (stage_ == Stage::version && !(text.starts_with(MAGIC) && (text.size() == MAGIC.size() || text[MAGIC.size()] == ' ')))
-            reason = "not a vorlix session (the first line is not 'vorlix-session 1')";
+            reason = "not a vorlix session (the first line is not 'vorlix-session VERSION')";
         if (!reason.empty() || !check(text, reason) || !take(text, reason)) {
             error = "line " + std::to_string(number_) + ": " + reason;
             return false;
@@ -151,6 +152,7 @@ private:
                 stage_ = Stage::parameters;
                 return true;
             case Stage::parameters:
+                if (keyword == "speed") return take_speed(rest, reason);
                 if (s_.mode == 0 && keyword != "end") {
                     reason = "a run that got no display mode reads nothing: only the end line may follow";
                     return false;
@@ -177,7 +179,7 @@ private:
                     reason = std::string(keyword) + " after the key presses";
                     return false;
                 }
-                if (keyword == "mode" || keyword == MAGIC) {
+                if (keyword == "mode" || keyword == MAGIC || keyword == "speed") {
                     reason = "a second " + std::string(keyword) + " line";
                     return false;
                 }
@@ -191,19 +193,40 @@ private:
     bool take_version(std::string_view text, std::string_view keyword, std::string_view rest, std::string& reason) {
         std::uint64_t version = 0;
         if (keyword != MAGIC || text.size() == keyword.size()) {
-            reason = "not a vorlix session (the first line is not 'vorlix-session 1')";
+            reason = "not a vorlix session (the first line is not 'vorlix-session VERSION')";
             return false;
         }
         if (!parse_number(rest, 1, UINT64_MAX, version)) {
             reason = "a bad version '" + session_escape(rest) + "'";
             return false;
         }
+        version_ = version;
         if (version > SESSION_VERSION) {
             reason = "session version " + std::string(rest) + " is newer than this program reads (" +
                      std::to_string(SESSION_VERSION) + ")";
             return false;
         }
         stage_ = Stage::mode;
+        return true;
+    }
+
+    // Right after the mode line, once.
+    bool take_speed(std::string_view rest, std::string& reason) {
+        if (version_ < 2) {
+            reason = "a speed line in a version 1 session (version 2 has one)";
+            return false;
+        }
+        if (s_.speed >= 0 || !s_.words.empty() || !s_.lines.empty() || s_.input_ended) {
+            reason = s_.speed >= 0 ? "a second speed line" : "the speed line must come right after the mode line";
+            return false;
+        }
+        std::uint64_t speed = 0;
+        if (rest == "max") s_.speed = 0;
+        else if (parse_number(rest, 1, 10000, speed)) s_.speed = static_cast<int>(speed);
+        else {
+            reason = "the speed is 1 to 10000 or max";
+            return false;
+        }
         return true;
     }
 
@@ -338,6 +361,7 @@ private:
     }
 
     Session& s_;
+    std::uint64_t version_ = 0;
     Stage stage_ = Stage::version;
     std::size_t number_ = 0;
 };
@@ -370,6 +394,8 @@ private:
 std::string session_text(const Session& s) {
     std::string out = std::string(MAGIC) + " " + std::to_string(SESSION_VERSION) + "\n";
     out += s.mode == 0 ? "mode none\n" : "mode " + std::to_string(s.mode) + "\n";
+    if (s.speed == 0) out += "speed max\n";
+    else if (s.speed > 0) out += "speed " + std::to_string(s.speed) + "\n";
     for (const auto& w : s.words) out += "word " + session_escape(w) + "\n";
     for (const auto& l : s.lines) out += "line " + session_escape(l) + "\n";
     if (s.input_ended) out += "end-of-input\n";

@@ -1,8 +1,8 @@
 // The session file: everything a run took from outside, so that it can be
 // run again exactly on any machine. The display mode it got, its parameter
 // words or the console lines it read, every key press that entered the key
-// queue with its look, and where the session ended if it ended before the
-// program did. No times, no paths, nothing of the machine. A UTF-8 text, one
+// queue with its look, where the session ended if it ended before the
+// program did, and the pace it ran at (cycles a second). No times, no paths, nothing of the machine. A UTF-8 text, one
 // item a line, the version first (the README describes it).
 #pragma once
 
@@ -14,12 +14,14 @@
 #include "machine/key_codes.h"
 #include "machine/key_script.h"
 
-constexpr int SESSION_VERSION = 1;
+// Version 2 added the pace; version 1 files still read (their pace unknown).
+constexpr int SESSION_VERSION = 2;
 // Long enough for any command-line word, escaped; a longer line is refused.
 constexpr std::size_t SESSION_MAX_LINE = 1u << 20;
 
 struct Session {
     int mode = 0;                       // 18 or 16; 0: no mode could be set
+    int speed = -1;                     // cycles a second, 0 unpaced; -1 not recorded (version 1)
     std::vector<std::string> words;     // the three parameter words, or none (the dialogue ran)
     std::vector<std::string> lines;     // console input as the program read it, "\n" kept
     bool input_ended = false;           // the program met the end of console input

@@ -7,6 +7,7 @@
 
 #include "machine/capture.h"
 #include "machine/program_exit.h"
+#include "machine/run_settings.h"
 #include "machine/screen.h"
 #include "output/output_files.h"
 #include "session/session_file.h"
@@ -99,6 +100,7 @@ void on_capture(const Capture& capture, void* /*context*/) {
 
 void start_recording(const OutputSettings& settings) {
     session = Session{};
+    session.speed = run_clock_speed();
     if (settings.words.size() >= 3) session.words.assign(settings.words.begin(), settings.words.begin() + 3);
     mode_seen = false;
     done = false;

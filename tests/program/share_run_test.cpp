@@ -95,11 +95,11 @@ TEST_F(ShareRun, ARecordedHeadlessRunReplaysToTheSameScreen) {
         const ProcessResult recorded = headless(args, c.input);
         ASSERT_EQ(recorded.status, c.status) << recorded.err;
         const std::string session = text_of(file("s"));
-        ASSERT_TRUE(session.starts_with("vorlix-session 1\n")) << session;
+        ASSERT_TRUE(session.starts_with("vorlix-session 2\n")) << session;
         const ProcessResult replayed = headless({"--replay=" + file("s"), "--screenshot=" + file("replayed.png")});
         EXPECT_EQ(replayed.status, c.status) << replayed.err << session;
         if (c.status == 1) {
-            EXPECT_EQ(session, "vorlix-session 1\nmode none\nend\n");
+            EXPECT_EQ(session, "vorlix-session 2\nmode none\nspeed max\nend\n");
             continue;
         }
         EXPECT_TRUE(same_picture(png(file("recorded.png")), png(file("replayed.png")))) << session;
@@ -162,14 +162,14 @@ TEST_F(ShareRun, TheSessionHoldsWhatTheRunTookFromOutside) {
     ASSERT_EQ(r.status, 0) << r.err;
     // The freeze at look 70 takes the next presses at once: they entered at the next look, 71.
     EXPECT_EQ(text_of(file("s")),
-              "vorlix-session 1\nmode 18\nword 8\nword 3\nword 10\n"
+              "vorlix-session 2\nmode 18\nspeed max\nword 8\nword 3\nword 10\n"
               "key 50:F1\nkey 50:F3\nkey 70:F5\nkey 71:0x1E01\nkey 71:F6\nkey 250:Esc\nend\n");
     const ProcessResult dialogue = headless({"--record=" + file("d")}, "8\n1x\b0\n\n5");
     ASSERT_EQ(dialogue.status, 0) << dialogue.err;
-    EXPECT_EQ(text_of(file("d")), "vorlix-session 1\nmode 18\nline 8\\n\nline 10\\n\nline \\n\nline 5\nend-of-input\nend\n");
+    EXPECT_EQ(text_of(file("d")), "vorlix-session 2\nmode 18\nspeed max\nline 8\\n\nline 10\\n\nline \\n\nline 5\nend-of-input\nend\n");
     const ProcessResult frozen = headless({"--keys=5:F5", "--record=" + file("f"), "8", "3", "10"});
     ASSERT_EQ(frozen.status, 3) << frozen.err;
-    EXPECT_EQ(text_of(file("f")), "vorlix-session 1\nmode 18\nword 8\nword 3\nword 10\nkey 5:F5\nend at 6 status 3\n");
+    EXPECT_EQ(text_of(file("f")), "vorlix-session 2\nmode 18\nspeed max\nword 8\nword 3\nword 10\nkey 5:F5\nend at 6 status 3\n");
 }
 
 TEST_F(ShareRun, AReplayTakesNeitherKeysNorParameterWords) {
@@ -203,7 +203,7 @@ TEST_F(ShareRun, ABadSessionFileIsAUsageErrorNamingTheLine) {
         {"a bad line", head + "kee 5:F1\nend\n", "line 6: unknown item 'kee'"},
         {"out of order", head + "key 9:F1\nkey 8:F2\nend\n", "line 7: look 8 comes after look 9"},
         {"a status no run ends with", head + "key 9:F1\nend at 20 status 2\n", "line 7: status 2 is not one a run ends with"},
-        {"newer", "vorlix-session 7\n", "line 1: session version 7 is newer than this program reads (1)"},
+        {"newer", "vorlix-session 7\n", "line 1: session version 7 is newer than this program reads (2)"},
         {"not UTF-8", head + "word \xff\n", "line 6: a byte that is not UTF-8"},
         {"a 10 MB line", head + "key " + std::string(10'000'000, '1') + "\n", "line 6: longer than 1048576 bytes"},
         {"not a session", "\x89PNG\r\n", "line 1: not a vorlix session"},

@@ -18,6 +18,7 @@ namespace {
 Session command_line_session() {
     Session s;
     s.mode = 18;
+    s.speed = 30;
     s.words = {"8", "100", "100"};
     s.presses = {{5000, KEY_F1}, {5000, KEY_F3}, {15000, KEY_F5}, {15001, 0x1E61}, {15001, KEY_F6}, {20000, 0x332C}};
     return s;
@@ -25,8 +26,9 @@ Session command_line_session() {
 
 TEST(SessionText, IsTheDocumentedFormat) {
     EXPECT_EQ(session_text(command_line_session()),
-              "vorlix-session 1\n"
+              "vorlix-session 2\n"
               "mode 18\n"
+              "speed 30\n"
               "word 8\n"
               "word 100\n"
               "word 100\n"
@@ -42,9 +44,11 @@ TEST(SessionText, IsTheDocumentedFormat) {
     dialogue.lines = {"8\n", "1000\n", "12"};
     dialogue.cut_short = true;
     dialogue.end_look = 1;
+    dialogue.speed = 0;
     EXPECT_EQ(session_text(dialogue),
-              "vorlix-session 1\n"
+              "vorlix-session 2\n"
               "mode 16\n"
+              "speed max\n"
               "line 8\\n\n"
               "line 1000\\n\n"
               "line 12\n"
@@ -57,7 +61,7 @@ TEST(SessionText, IsTheDocumentedFormat) {
     between.end_before_sweep = 4;
     EXPECT_EQ(session_text(between).substr(session_text(between).rfind("end")), "end at 1 status 0 before-sweep 4\n");
     Session none;
-    EXPECT_EQ(session_text(none), "vorlix-session 1\nmode none\nend\n");
+    EXPECT_EQ(session_text(none), "vorlix-session 2\nmode none\nend\n") << "no pace known, none written";
 }
 
 TEST(SessionText, EscapesWhatALineCouldNotHold) {
@@ -146,9 +150,15 @@ const std::string WORDS = HEAD + "word 8\nword 10\nword 10\n";
 TEST(SessionRefused, NamesTheLineAndTheReason) {
     const Refusal cases[] = {
         {"empty", "", "line 1: an empty file, not a vorlix session"},
-        {"another file", "GIF89a\n", "line 1: not a vorlix session (the first line is not 'vorlix-session 1')"},
+        {"another file", "GIF89a\n", "line 1: not a vorlix session (the first line is not 'vorlix-session VERSION')"},
         {"no version", "vorlix-session\n", "line 1: not a vorlix session..."},
-        {"newer", "vorlix-session 2\nmode 18\nend\n", "line 1: session version 2 is newer than this program reads (1)"},
+        {"newer", "vorlix-session 3\nmode 18\nend\n", "line 1: session version 3 is newer than this program reads (2)"},
+        {"a pace in version 1", HEAD + "speed 30\n", "line 3: a speed line in a version 1 session (version 2 has one)"},
+        {"pace twice", "vorlix-session 2\nmode 18\nspeed 30\nspeed 30\n", "line 4: a second speed line"},
+        {"pace after the words", "vorlix-session 2\nmode 18\nword 8\nspeed 30\n",
+         "line 4: the speed line must come right after the mode line"},
+        {"pace out of range", "vorlix-session 2\nmode 18\nspeed 0\n", "line 3: the speed is 1 to 10000 or max"},
+        {"pace not a number", "vorlix-session 2\nmode 18\nspeed fast\n", "line 3: the speed is 1 to 10000 or max"},
         {"bad version", "vorlix-session one\n", "line 1: a bad version 'one'"},
         {"version 0", "vorlix-session 0\n", "line 1: a bad version '0'"},
         {"cut inside a line", WORDS + "key 50", "line 6: the file stops inside this line (cut short?)"},

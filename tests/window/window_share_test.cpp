@@ -180,24 +180,22 @@ TEST_P(WindowSessions, ReplayToTheRecordedScreenHeadlessAndInTheWindow) {
         ASSERT_EQ(program.wait_exit(END_LIMIT_MS), c.status) << program.stderr_text();
     }
     const std::string session = text_of(file("s"));
-    ASSERT_TRUE(session.starts_with("vorlix-session 1\n")) << session;
+    ASSERT_TRUE(session.starts_with("vorlix-session 2\n")) << session;
 
-    // The same pace, so the same GIF clock (headless, it paces too).
-    std::vector<std::string> pace;
-    for (const auto& a : c.args)
-        if (a.starts_with("--speed")) pace.push_back(a);
-    std::vector<std::string> headless_args = {"--video=headless", "--replay=" + file("s"), "--screenshot=" + file("headless.png"),
-                                              "--gif=" + file("headless.gif")};
-    headless_args.insert(headless_args.end(), pace.begin(), pace.end());
-    const ProcessResult headless = run_vorlix(headless_args);
+    // The session holds the pace: replayed headless, unpaced, with no --speed,
+    // its GIF clock is the recorded one.
+    const ProcessResult headless = run_vorlix({"--video=headless", "--replay=" + file("s"),
+                                               "--screenshot=" + file("headless.png"), "--gif=" + file("headless.gif")});
     EXPECT_EQ(headless.status, c.status) << headless.err;
     EXPECT_EQ(png(file("headless.png")).pixels, png(file("window.png")).pixels) << session;
     EXPECT_TRUE(same_file(file("headless.gif"), file("window.gif"))) << "the GIF, headless replay\n" << session;
+    // Another pace asked for the run changes when, never the GIF.
+    const ProcessResult paced = run_vorlix({"--video=headless", "--speed=500", "--replay=" + file("s"), "--gif=" + file("paced.gif")});
+    EXPECT_EQ(paced.status, c.status) << paced.err;
+    EXPECT_TRUE(same_file(file("paced.gif"), file("window.gif"))) << "the GIF, headless replay at 500\n" << session;
 
-    // In the window, at the pace asked: the viewer's own keys do nothing.
-    std::vector<std::string> replay = {"--replay=" + file("s"), "--screenshot=" + file("replay.png"), "--gif=" + file("replay.gif")};
-    replay.insert(replay.end(), pace.begin(), pace.end());
-    WindowProgram again(x, replay);
+    // In the window, at the recorded pace: the viewer's own keys do nothing.
+    WindowProgram again(x, {"--replay=" + file("s"), "--screenshot=" + file("replay.png"), "--gif=" + file("replay.gif")});
     // A replay whose session ends in the dialogue may be over before its window shows.
     if (!again.wait_for_window(3000).empty()) {
         again.key("F5");

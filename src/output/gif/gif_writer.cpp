@@ -213,7 +213,7 @@ void gif_writer(const OutputSettings& settings) {
     if (settings.gif.empty()) return;
     w.path = settings.gif;
     w.grid_area = settings.gif_grid_area;
-    w.clock.emplace(settings.gif_fps, machine_settings.speed);
+    w.clock.emplace(settings.gif_fps, run_clock_speed());
     w.encoder.reset();
     w.file.abandon();
     w.begun = w.failed = w.ended = false;
