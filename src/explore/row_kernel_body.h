@@ -19,6 +19,13 @@
 namespace {
 
 using explore::RowStep;
+
+// The loops over the planes, opened out: their values then stay in registers.
+#if defined(__clang__)
+#define VORLIX_PLANES _Pragma("unroll")
+#else
+#define VORLIX_PLANES _Pragma("GCC unroll 8")
+#endif
 constexpr int VW = VORLIX_WORDS;
 typedef std::uint64_t V __attribute__((vector_size(8 * VW)));
 
@@ -31,40 +38,47 @@ inline void store(std::uint64_t* p, V v) { std::memcpy(p, &v, sizeof v); }
 
 template <int PLANES, bool WRAPS>
 void step_planes(const RowStep& a) {
+    // Held apart from `a`, which the stores could otherwise be writing.
+    const std::uint64_t* const up = a.up;
+    const std::uint64_t* const mid = a.mid;
+    const std::uint64_t* const down = a.down;
+    std::uint64_t* const out = a.out;
+    std::uint64_t* const moved = a.moved;
+    const int words = a.words;
     const int stride = a.stride;
     // Where a state's plane bit is set in the last state (states - 1).
     V last[PLANES];
-    for (int b = 0; b < PLANES; ++b) last[b] = ((a.states - 1) >> b) & 1 ? ~V{} : V{};
-    for (int w = 0; w < a.words; w += VW) {
+    VORLIX_PLANES for (int b = 0; b < PLANES; ++b) last[b] = ((a.states - 1) >> b) & 1 ? ~V{} : V{};
+    for (int w = 0; w < words; w += VW) {
         V s[PLANES];
         V t[PLANES];
         V carry = ~V{};
         V at_last = ~V{};
-        for (int b = 0; b < PLANES; ++b) {
-            s[b] = load(a.mid + b * stride + w);
+        VORLIX_PLANES for (int b = 0; b < PLANES; ++b) {
+            s[b] = load(mid + b * stride + w);
             t[b] = s[b] ^ carry;
             carry &= s[b];
             if (WRAPS) at_last &= ~(s[b] ^ last[b]);
         }
         if (WRAPS) {
-            for (int b = 0; b < PLANES; ++b) t[b] &= ~at_last;
+            VORLIX_PLANES for (int b = 0; b < PLANES; ++b) t[b] &= ~at_last;
         }
         V differ_up = V{};
         V differ_down = V{};
         V differ_left = V{};
         V differ_right = V{};
-        for (int b = 0; b < PLANES; ++b) {
-            const std::uint64_t* row = a.mid + b * stride + w;
+        VORLIX_PLANES for (int b = 0; b < PLANES; ++b) {
+            const std::uint64_t* row = mid + b * stride + w;
             const V left = (s[b] << 1) | (load(row - 1) >> 63);
             const V right = (s[b] >> 1) | (load(row + 1) << 63);
-            differ_up |= load(a.up + b * stride + w) ^ t[b];
-            differ_down |= load(a.down + b * stride + w) ^ t[b];
+            differ_up |= load(up + b * stride + w) ^ t[b];
+            differ_down |= load(down + b * stride + w) ^ t[b];
             differ_left |= left ^ t[b];
             differ_right |= right ^ t[b];
         }
         const V moves = ~(differ_up & differ_down & differ_left & differ_right);
-        for (int b = 0; b < PLANES; ++b) store(a.out + b * stride + w, (t[b] & moves) | (s[b] & ~moves));
-        if (a.moved != nullptr) store(a.moved + w, moves);
+        VORLIX_PLANES for (int b = 0; b < PLANES; ++b) store(out + b * stride + w, (t[b] & moves) | (s[b] & ~moves));
+        if (moved != nullptr) store(moved + w, moves);
     }
 }
 
