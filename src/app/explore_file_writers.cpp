@@ -4,46 +4,45 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/explore_settle.h"
 #include "output/gif/gif_encoder.h"
+#include "output/output_files.h"
 #include "output/png/png_file.h"
 
 namespace {
 
+// Written beside its file and renamed over it when whole, as the other outputs.
 class GifFile final : public ExploreGif {
 public:
-    explicit GifFile(std::FILE* file) : file_(file) {}
-    ~GifFile() override {
-        if (file_ != nullptr) std::fclose(file_);
-    }
-    bool begin(int width, int height) { return encoder_.begin(file_, width, height); }
+    int open(const char* path) { return output_.open(path); }
+    bool begin(int width, int height) { return encoder_.begin(output_.file(), width, height); }
     void picture(const std::uint8_t* pixels, int stride, std::uint64_t start_cs) override {
         encoder_.picture(pixels, stride, start_cs);
     }
     bool finish(std::uint64_t end_cs, std::string& error) override {
-        bool ok = encoder_.finish(end_cs);
-        if (!ok) error = encoder_.error();
-        errno = 0;
-        if (std::fclose(file_) != 0 && ok) {
-            ok = false;
-            error = std::strerror(errno != 0 ? errno : EIO);
+        if (!encoder_.finish(end_cs)) {
+            error = encoder_.error();
+            output_.abandon();
+            return false;
         }
-        file_ = nullptr;
-        return ok;
+        if (const int reason = output_.commit(); reason != 0) {
+            error = std::strerror(reason);
+            return false;
+        }
+        return true;
     }
 
 private:
-    std::FILE* file_;
+    OutputFile output_;
     GifEncoder encoder_;
 };
 
 std::unique_ptr<ExploreGif> open_gif(const char* path, int width, int height, std::string& error) {
-    errno = 0;
-    std::FILE* file = std::fopen(path, "wb");
-    if (file == nullptr) {
-        error = std::strerror(errno != 0 ? errno : EIO);
+    auto gif = std::make_unique<GifFile>();
+    if (const int reason = gif->open(path); reason != 0) {
+        error = std::strerror(reason);
         return nullptr;
     }
-    auto gif = std::make_unique<GifFile>(file);
     if (!gif->begin(width, height)) {
         error = "the GIF could not be started";
         return nullptr;
@@ -53,4 +52,4 @@ std::unique_ptr<ExploreGif> open_gif(const char* path, int width, int height, st
 
 }  // namespace
 
-const ExploreWriters EXPLORE_FILE_WRITERS{write_indexed_png, open_gif};
+const ExploreWriters EXPLORE_FILE_WRITERS{write_indexed_png, open_gif, follow_explore_board};

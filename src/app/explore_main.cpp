@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <string_view>
 #include <utility>
 
 #include "explore/board.h"
@@ -11,16 +13,29 @@
 int explore_main(const Options& options, const ProgramParts& parts, int (*usage_error)(const std::string& message)) {
     const ExploreSettings& e = options.explore;
     const OutputSettings& out = options.output;
-    const std::pair<const char*, const std::string&> outputs[] = {{"--screenshot", out.screenshot},
-                                                                  {"--gif", out.gif}};
+    const std::pair<const char*, const std::string&> outputs[] = {
+        {"--screenshot", out.screenshot}, {"--gif", out.gif},           {"--report", out.report},
+        {"--stats", out.stats},           {"--loop-gif", out.loop_gif}};
     for (const auto& [option, path] : outputs) {
         if (path.empty()) continue;
+        const std::string_view name = option;
+        if (path == "-" && (name == "--report" || name == "--stats")) continue;  // standard output
         if (!parts.has_files) return usage_error(std::string("cannot write ") + option + "=" + path + ": this program has no files");
         if (const int reason = check_writable(path); reason != 0)
             return usage_error(std::string("cannot write ") + option + "=" + path + ": " + std::strerror(reason));
     }
-    if (!out.screenshot.empty() && out.screenshot == out.gif)
-        return usage_error("--screenshot and --gif name the same file: " + out.gif);
+    // Two outputs into one file would leave only the one written last.
+    for (std::size_t i = 0; i < std::size(outputs); ++i)
+        for (std::size_t j = 0; j < i; ++j) {
+            const auto& [first, first_path] = outputs[j];
+            const auto& [second, second_path] = outputs[i];
+            if (!first_path.empty() && !second_path.empty() && same_file(first_path, second_path))
+                return usage_error(std::string(first) + "=" + first_path + " and " + second + "=" + second_path +
+                                   " name one file: each output needs its own");
+        }
+    const bool settle_outputs = !out.report.empty() || !out.stats.empty() || !out.loop_gif.empty();
+    if (settle_outputs && options.video != Video::headless)
+        return usage_error("--report, --stats and --loop-gif need --video=headless with --explore");
     // A board given, or the one without a window, is checked here; the
     // window's own size is checked by the window.
     explore::BoardSpec spec;
@@ -38,6 +53,11 @@ int explore_main(const Options& options, const ProgramParts& parts, int (*usage_
         ExploreBatch batch;
         batch.settings = e;
         batch.screenshot = out.screenshot;
+        batch.following.report = out.report;
+        batch.following.report_json = out.report_json;
+        batch.following.stats = out.stats;
+        batch.following.loop_gif = out.loop_gif;
+        batch.following.gif_fps = out.gif_fps;
         batch.gif = out.gif;
         batch.gif_fps = out.gif_fps;
         batch.speed = options.speed_given ? options.machine.speed : 0;

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "explore/board.h"
@@ -14,6 +15,7 @@ namespace {
 
 // About this many cell updates between looks for a stop signal.
 constexpr std::uint64_t CELLS_PER_PIECE = std::uint64_t{1} << 26;
+constexpr std::uint64_t NONE = std::numeric_limits<std::uint64_t>::max();
 
 // On to a generation in pieces, so that a stop signal ends the run soon; false once one came.
 bool run_to(explore::Board& board, std::uint64_t target) {
@@ -45,7 +47,6 @@ int run_explore_batch(const ExploreBatch& batch, const ExploreWriters& writers) 
     std::vector<std::uint8_t> states(static_cast<std::size_t>(spec.width) * static_cast<std::size_t>(spec.height));
     std::vector<std::uint8_t> pixels;
     int status = 0;
-    bool stopped = false;
 
     std::unique_ptr<ExploreGif> gif;
     if (!batch.gif.empty()) {
@@ -56,23 +57,40 @@ int run_explore_batch(const ExploreBatch& batch, const ExploreWriters& writers) 
             status = 4;
         }
     }
-    if (gif != nullptr) {
-        // The GIF's clock: a generation lasts 1/speed s, a frame 1/fps s, and
-        // each frame shows the generation its tick falls in.
-        const std::uint64_t pace = batch.speed > 0 ? static_cast<std::uint64_t>(batch.speed) : 60;
-        const auto fps = static_cast<std::uint64_t>(batch.gif_fps);
-        std::uint64_t frame = 0;
-        for (;; ++frame) {
-            const std::uint64_t g = frame * pace / fps;
-            if (g > last) break;
-            if (!run_to(board, g)) {
-                stopped = true;
-                break;
-            }
-            board.read_states(states.data());
-            colour_states(states, pixels);
-            gif->picture(pixels.data(), spec.width, frame * 100 / fps);
+    std::unique_ptr<ExploreFollower> follower;
+    if (batch.following.any()) {
+        std::string error = "this program has no settle outputs";
+        if (writers.follow != nullptr)
+            follower = writers.follow(batch.following, spec.width, spec.height, spec.states, spec.seed, error);
+        if (follower == nullptr) {
+            std::fprintf(stderr, "vorlix: %s\n", error.c_str());
+            status = 4;
         }
+    }
+
+    // The GIF's clock: a generation lasts 1/speed s, a frame 1/fps s, and
+    // each frame shows the generation its tick falls in.
+    const std::uint64_t pace = batch.speed > 0 ? static_cast<std::uint64_t>(batch.speed) : 60;
+    const auto fps = static_cast<std::uint64_t>(batch.gif_fps);
+    std::uint64_t frame = 0;
+    const auto frame_generation = [&] { return gif != nullptr ? frame * pace / fps : NONE; };
+    bool stopped = false;
+    for (;;) {
+        const std::uint64_t g = board.generation();
+        const bool follow = follower != nullptr && follower->wants_generations();
+        const bool picture = frame_generation() == g;
+        if (follow || picture) board.read_states(states.data());
+        if (follow) follower->generation(g, states.data());
+        if (picture) colour_states(states, pixels);
+        for (; frame_generation() == g; ++frame) gif->picture(pixels.data(), spec.width, frame * 100 / fps);
+        if (g >= last) break;
+        const std::uint64_t target = std::min({last, follow ? g + 1 : NONE, frame_generation()});
+        if (!run_to(board, target)) {
+            stopped = true;
+            break;
+        }
+    }
+    if (gif != nullptr) {
         std::string error;
         if (!gif->finish(frame * 100 / fps, error)) {
             std::fprintf(stderr, "vorlix: cannot write GIF %s: %s\n", batch.gif.c_str(), error.c_str());
@@ -80,7 +98,6 @@ int run_explore_batch(const ExploreBatch& batch, const ExploreWriters& writers) 
         }
     }
     // A stop signal ends the run where it stands, its outputs written, as it ends the original's.
-    if (!stopped) stopped = !run_to(board, last);
     if (stopped)
         std::fprintf(stderr, "vorlix: stopped by a signal at generation %llu of %llu\n",
                      static_cast<unsigned long long>(board.generation()), static_cast<unsigned long long>(last));
@@ -97,5 +114,7 @@ int run_explore_batch(const ExploreBatch& batch, const ExploreWriters& writers) 
             status = 4;
         }
     }
+    // Last: it may run the board on past the run.
+    if (follower != nullptr && follower->finish(board, stopped) != 0) status = 4;
     return status;
 }

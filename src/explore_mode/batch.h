@@ -13,6 +13,7 @@ struct ExploreBatch {
     std::string gif;         // the run, on its own clock; empty for none
     int gif_fps = 25;
     int speed = 0;           // generations a second of the GIF's clock; 0: 60
+    ExploreFollowing following;  // the settle report, the statistics, the loop GIF
 };
 
 // The exit status: 0, or 4 when an output could not be written (said on standard error).

@@ -17,9 +17,39 @@ public:
     virtual bool finish(std::uint64_t end_cs, std::string& error) = 0;
 };
 
+namespace explore {
+class Board;
+}
+
+// What a run asks of the board's readers: the settle report, the statistics
+// a generation, the GIF of one period.
+struct ExploreFollowing {
+    std::string report;  // a file, "-" for standard output; empty for none
+    bool report_json = false;
+    std::string stats;  // CSV; "-" for standard output; empty for none
+    std::string loop_gif;
+    int gif_fps = 25;
+    bool any() const { return !report.empty() || !stats.empty() || !loop_gif.empty(); }
+};
+
+// A reader of the board's course: each generation from 0 in order while it
+// wants them, then the end, where it may run the board on past the run.
+class ExploreFollower {
+public:
+    virtual ~ExploreFollower() = default;
+    virtual bool wants_generations() const = 0;
+    virtual void generation(std::uint64_t generation, const std::uint8_t* states) = 0;
+    // The run ended at the board's generation (stopped: by a signal); the
+    // exit status of its outputs: 0, or 4 when one could not be written (said).
+    virtual int finish(explore::Board& board, bool stopped) = 0;
+};
+
 struct ExploreWriters {
     // 0 when written, else the errno of what failed.
     int (*write_png)(const char* path, const IndexedImage& image) = nullptr;
     // Null with the reason when the file cannot be opened.
     std::unique_ptr<ExploreGif> (*open_gif)(const char* path, int width, int height, std::string& error) = nullptr;
+    // Null with the reason when an output cannot be opened.
+    std::unique_ptr<ExploreFollower> (*follow)(const ExploreFollowing& following, int width, int height, int states,
+                                               std::uint32_t seed, std::string& error) = nullptr;
 };

@@ -7,7 +7,10 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -177,7 +180,7 @@ TEST_F(ExploreBatch, UsageErrorsBeforeAnyBoard) {
 }
 
 TEST_F(ExploreBatch, AnOutputThatCannotBeWrittenIsRefusedFirstOrEndsWithStatusFour) {
-    for (const std::string option : {"--screenshot", "--gif"}) {
+    for (const std::string option : {"--screenshot", "--gif", "--report", "--stats", "--loop-gif"}) {
         const ProcessResult missing =
             explore_headless({"--board=20x20", "--generations=3", option + "=" + file("no/such/folder/out")});
         EXPECT_EQ(missing.status, 2) << option << ": " << missing.err;
@@ -186,9 +189,121 @@ TEST_F(ExploreBatch, AnOutputThatCannotBeWrittenIsRefusedFirstOrEndsWithStatusFo
         EXPECT_EQ(full.status, 4) << option << ": " << full.err;
         EXPECT_NE(full.err.find("No space left on device"), std::string::npos) << option << ": " << full.err;
     }
-    const ProcessResult same = explore_headless({"--board=20x20", "--screenshot=" + file("a"), "--gif=" + file("a")});
-    EXPECT_EQ(same.status, 2);
-    EXPECT_NE(same.err.find("name the same file"), std::string::npos) << same.err;
+    for (const std::string other : {"--gif=", "--report=", "--stats=", "--loop-gif="}) {
+        const ProcessResult same = explore_headless({"--board=20x20", "--screenshot=" + file("a"), other + file("a")});
+        EXPECT_EQ(same.status, 2) << other;
+        EXPECT_NE(same.err.find("name one file"), std::string::npos) << same.err;
+    }
+}
+
+std::vector<std::uint8_t> states_at(const explore::BoardSpec& spec, std::uint64_t generation) {
+    explore::Board board(spec, 1);
+    board.step(generation);
+    std::vector<std::uint8_t> states(static_cast<std::size_t>(spec.width) * spec.height);
+    board.read_states(states.data());
+    return states;
+}
+
+long long json_number(const std::string& json, const std::string& key) {
+    const auto at = json.find("\"" + key + "\":");
+    return at == std::string::npos ? -1 : std::atoll(json.c_str() + at + key.size() + 3);
+}
+
+std::string text_of(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(ExploreBatch, TheSettleReportStatisticsAndLoopGifOfTheBoard) {
+    struct Case {
+        explore::BoardSpec spec;
+        std::uint64_t generations;
+        bool settles_in_run;
+    };
+    const Case cases[] = {
+        {{64, 48, 8, 0}, 200, true},     // settled within the run
+        {{64, 48, 16, 0}, 200, false},   // frozen, found by computing on
+        {{100, 80, 16, 0}, 200, false},  // a longer period, found by computing on
+        {{37, 1, 3, 5}, 20, true},       // a single row
+    };
+    for (const Case& c : cases) {
+        const std::string board = std::to_string(c.spec.width) + "x" + std::to_string(c.spec.height);
+        SCOPED_TRACE(board + " states " + std::to_string(c.spec.states));
+        const std::vector<std::string> common{"--board=" + board, "--states=" + std::to_string(c.spec.states),
+                                              "--seed=" + std::to_string(c.spec.seed),
+                                              "--generations=" + std::to_string(c.generations)};
+        std::vector<std::string> args = common;
+        for (const std::string& a : {std::string("--report=json"), "--stats=" + file("s.csv"),
+                                     "--loop-gif=" + file("l.gif"), std::string("--gif-fps=10")})
+            args.push_back(a);
+        const ProcessResult r = explore_headless(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const long long settle = json_number(r.out, "settle_generation");
+        const long long period = json_number(r.out, "period");
+        ASSERT_GE(settle, 0) << r.out;
+        ASSERT_GE(period, 1) << r.out;
+        EXPECT_EQ(settle <= static_cast<long long>(c.generations), c.settles_in_run) << r.out;
+        EXPECT_EQ(json_number(r.out, "last_generation"), static_cast<long long>(c.generations)) << r.out;
+        EXPECT_NE(r.out.find(c.settles_in_run ? "\"outcome\":\"" : "\"outcome\":\"still changing\",\"computed\":{"),
+                  std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("\"ended\":\"finished\""), std::string::npos) << r.out;
+        // The board itself: it repeats from there with that period, and not from a generation before.
+        const auto g = static_cast<std::uint64_t>(settle), p = static_cast<std::uint64_t>(period);
+        const std::vector<std::uint8_t> at_settle = states_at(c.spec, g);
+        EXPECT_EQ(states_at(c.spec, g + p), at_settle);
+        for (std::uint64_t q = 1; q < p; ++q) EXPECT_NE(states_at(c.spec, g + q), at_settle) << "period " << q;
+        if (g > 0) {
+            EXPECT_NE(states_at(c.spec, g - 1), states_at(c.spec, g - 1 + p)) << "it settles no sooner";
+        }
+
+        // The statistics: a row a generation of the run, the counts and the changes of the board.
+        const std::string csv = text_of(file("s.csv"));
+        std::vector<std::string> lines;
+        for (std::size_t start = 0, end; (end = csv.find('\n', start)) != std::string::npos; start = end + 1)
+            lines.push_back(csv.substr(start, end - start));
+        ASSERT_EQ(lines.size(), c.generations + 2);
+        EXPECT_EQ(lines[0].rfind("generation,state_0,", 0), 0u) << lines[0];
+        for (const std::uint64_t row : {std::uint64_t{0}, std::uint64_t{1}, c.generations / 2, c.generations}) {
+            const std::vector<std::uint8_t> now = states_at(c.spec, row);
+            std::string want = std::to_string(row);
+            for (int s = 0; s < c.spec.states; ++s)
+                want += "," + std::to_string(std::count(now.begin(), now.end(), static_cast<std::uint8_t>(s)));
+            std::size_t changed = 0;
+            if (row > 0) {
+                const std::vector<std::uint8_t> before = states_at(c.spec, row - 1);
+                for (std::size_t i = 0; i < now.size(); ++i) changed += now[i] != before[i];
+            }
+            want += "," + std::to_string(changed) + ",";
+            EXPECT_EQ(lines[row + 1].rfind(want, 0), 0u) << lines[row + 1] << " against " << want;
+        }
+
+        // One period as a GIF: frame k is the board k generations on from the settle.
+        const GifRead loop = read_gif(file("l.gif"));
+        ASSERT_TRUE(loop.ok) << loop.error;
+        ASSERT_EQ(loop.frames.size(), p);
+        for (std::uint64_t k = 0; k < p; ++k)
+            EXPECT_EQ(loop.frames[k].picture.pixels, colours_at(c.spec, g + k)) << "frame " << k;
+
+        // The text form, to a file.
+        args = common;
+        args.push_back("--report=" + file("r.txt"));
+        ASSERT_EQ(explore_headless(args).status, 0);
+        const std::string text = text_of(file("r.txt"));
+        const std::string outcome = (p == 1 ? "frozen at generation " + std::to_string(g)
+                                            : "settled at generation " + std::to_string(g) + " into period " +
+                                                  std::to_string(p));
+        EXPECT_EQ(text, "Vorlix explore settle report: board " + board + ", " + std::to_string(c.spec.states) +
+                            " states, seed " + std::to_string(c.spec.seed) + "\n" +
+                            (c.settles_in_run ? "Outcome: " + outcome + "\n"
+                                              : "Outcome: still changing at generation " +
+                                                    std::to_string(c.generations) +
+                                                    ", the last\nComputed on without drawing: " + outcome + "\n") +
+                            "Ended: finished\n");
+    }
+    // In the window they are not there: a usage error says so.
+    const ProcessResult window = run_process({VORLIX_BINARY, "--explore", "--report"}, "", 60000, {"DISPLAY="});
+    EXPECT_EQ(window.status, 2);
+    EXPECT_NE(window.err.find("need --video=headless"), std::string::npos) << window.err;
 }
 
 TEST_F(ExploreBatch, AStopSignalEndsTheRunWhereItStandsWithItsOutputsWritten) {

@@ -1,0 +1,9 @@
+// Explore mode's settle outputs (--report, --stats, --loop-gif) over the
+// settle readers, linked into the executable beside the core as its other
+// writers are.
+#pragma once
+
+#include "explore_mode/explore_writers.h"
+
+std::unique_ptr<ExploreFollower> follow_explore_board(const ExploreFollowing& following, int width, int height,
+                                                      int states, std::uint32_t seed, std::string& error);
