@@ -16,7 +16,7 @@
 #include "display/headless_display.h"
 #include "machine/look_gate.h"
 #include "output/output_files.h"
-#include "platform/text_escape.h"
+#include "machine/message_text.h"
 #include "app/explore_main.h"
 #include "app/options.h"
 #include "machine/program_exit.h"
@@ -28,21 +28,6 @@
 #include "run/entry.h"
 
 namespace {
-
-// A word of the command line may hold any bytes. Control characters in the
-// message are shown escaped, so that it stays one line and cannot steer the terminal.
-std::string one_line(const std::string& text) {
-    std::string out;
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c >= 0x20 && c != 0x7F) {
-            out += ch;
-            continue;
-        }
-        append_hex_escape(out, c);
-    }
-    return out;
-}
 
 // The window of a build that has none: no mode can be set, and it says why
 // once, when a mode is tried, as the window does when it cannot open.
@@ -90,7 +75,7 @@ int vorlix_main(int argc, const char* const* argv, const ProgramParts& parts) {
     std::string error;
     std::vector<ScriptedPress> presses;
     const auto usage_error = [](const std::string& message) {
-        std::fprintf(stderr, "vorlix: %s\nTry 'vorlix --help' for more information.\n", one_line(message).c_str());
+        std::fprintf(stderr, "vorlix: %s\nTry 'vorlix --help' for more information.\n", message_safe(message).c_str());
         return 2;
     };
     options.window_plays_keys = parts.window_plays_keys;

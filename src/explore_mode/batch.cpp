@@ -10,6 +10,7 @@
 #include "explore/board.h"
 #include "explore_mode/view.h"
 #include "machine/stop_signal.h"
+#include "machine/message_text.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ int run_explore_batch(const ExploreBatch& batch, const ExploreWriters& writers) 
         std::string error;
         gif = writers.open_gif != nullptr ? writers.open_gif(batch.gif.c_str(), spec.width, spec.height, error) : nullptr;
         if (gif == nullptr) {
-            std::fprintf(stderr, "vorlix: cannot write GIF %s: %s\n", batch.gif.c_str(), error.c_str());
+            std::fprintf(stderr, "vorlix: cannot write GIF %s: %s\n", message_safe(batch.gif).c_str(), error.c_str());
             status = 4;
         }
     }
@@ -93,7 +94,7 @@ int run_explore_batch(const ExploreBatch& batch, const ExploreWriters& writers) 
     if (gif != nullptr) {
         std::string error;
         if (!gif->finish(frame * 100 / fps, error)) {
-            std::fprintf(stderr, "vorlix: cannot write GIF %s: %s\n", batch.gif.c_str(), error.c_str());
+            std::fprintf(stderr, "vorlix: cannot write GIF %s: %s\n", message_safe(batch.gif).c_str(), error.c_str());
             status = 4;
         }
     }
@@ -110,7 +111,7 @@ int run_explore_batch(const ExploreBatch& batch, const ExploreWriters& writers) 
         colour_states(states, image.pixels);
         const int reason = writers.write_png != nullptr ? writers.write_png(batch.screenshot.c_str(), image) : ENOSYS;
         if (reason != 0) {
-            std::fprintf(stderr, "vorlix: cannot write screenshot %s: %s\n", batch.screenshot.c_str(), std::strerror(reason));
+            std::fprintf(stderr, "vorlix: cannot write screenshot %s: %s\n", message_safe(batch.screenshot).c_str(), std::strerror(reason));
             status = 4;
         }
     }

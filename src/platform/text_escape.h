@@ -1,12 +1,6 @@
 // A byte written as \xHH (two upper-case hex digits): in a session file's
-// text, and in messages that must stay one line.
+// text, and in messages that must stay one line (machine/message_text.h,
+// where the writers' messages find it too).
 #pragma once
 
-#include <string>
-
-inline void append_hex_escape(std::string& out, unsigned char c) {
-    static constexpr char DIGITS[] = "0123456789ABCDEF";
-    out += "\\x";
-    out += DIGITS[c >> 4];
-    out += DIGITS[c & 15];
-}
+#include "machine/message_text.h"

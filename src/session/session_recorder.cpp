@@ -11,6 +11,7 @@
 #include "machine/screen.h"
 #include "output/output_files.h"
 #include "session/session_file.h"
+#include "machine/message_text.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ void write_session() {
         if (reason == 0) reason = file.commit();
     }
     if (reason != 0) {
-        std::fprintf(stderr, "vorlix: cannot write session %s: %s\n", path.c_str(), std::strerror(reason));
+        std::fprintf(stderr, "vorlix: cannot write session %s: %s\n", message_safe(path).c_str(), std::strerror(reason));
         note_output_failure();
     }
 }

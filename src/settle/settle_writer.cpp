@@ -18,6 +18,7 @@
 #endif
 #include "settle/settle_report.h"
 #include "settle/settle_watch.h"
+#include "machine/message_text.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ Writer w;
 OutputFile stats_output;  // apart from w, which is reset by assignment
 
 void fail(const char* what, const std::string& path, const std::string& reason) {
-    std::fprintf(stderr, "vorlix: cannot write %s %s: %s\n", what, path.c_str(), reason.c_str());
+    std::fprintf(stderr, "vorlix: cannot write %s %s: %s\n", what, message_safe(path).c_str(), reason.c_str());
     note_output_failure();
 }
 

@@ -87,6 +87,39 @@ TEST(Options, TextThatCannotAllBeWrittenToStandardOutputIsAFailure) {
     std::filesystem::remove(out);
 }
 
+// Words from outside reach the terminal with every control character
+// escaped: C0, DEL, the C1 controls (U+009B opens a terminal command as
+// ESC [ does) and bytes that are not UTF-8 (a lone 0x9B is the same to an
+// 8-bit terminal); other characters as they are.
+TEST(Messages, ControlCharactersOfEveryKindAreEscaped) {
+    struct Case {
+        std::string word;  // after "--bad="
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"a\nb\x1b[2J", "a\\x0Ab\\x1B[2J"},
+        {"del\x7f", "del\\x7F"},
+        {"c1\xc2\x9b" "2J", "c1\\xC2\\x9B2J"},
+        {"c1first\xc2\x80last\xc2\x9f", "c1first\\xC2\\x80last\\xC2\\x9F"},
+        {"raw\x9b" "2J", "raw\\x9B2J"},
+        {"cut\xe2\x82", "cut\\xE2\\x82"},
+        {"kept \xc2\xa0\xc3\xa9\xe2\x82\xac", "kept \xc2\xa0\xc3\xa9\xe2\x82\xac"},  // U+00A0, U+00E9, U+20AC
+    };
+    for (const auto& c : cases) {
+        const ProcessResult r = run_vorlix({"--video=" + c.word});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_TRUE(r.err.starts_with("vorlix: invalid value for --video: '" + c.shown + "'")) << r.err;
+    }
+    // A path in a failed write's message (over a 10-byte file-size limit).
+    const std::string dir = (std::filesystem::temp_directory_path() / ("vorlix-escape-" + std::to_string(::getpid()))).string();
+    std::filesystem::create_directories(dir);
+    const ProcessResult r =
+        run_process({VORLIX_BINARY, "--video=headless", "--screenshot=" + dir + "/x\xc2\x9b" "2J\x1b", "8", "3", "20"}, "", 60000, {}, 10);
+    EXPECT_EQ(r.status, 4);
+    EXPECT_EQ(r.err, "vorlix: cannot write screenshot " + dir + "/x\\xC2\\x9B2J\\x1B: File too large\n");
+    std::filesystem::remove_all(dir);
+}
+
 TEST(Options, UsageErrorsNameTheWordAndExitTwoBeforeAnyDisplay) {
     struct Case {
         std::vector<std::string> args;

@@ -21,6 +21,7 @@
 #include "machine/palette.h"
 #include "machine/program_exit.h"
 #include "machine/stop_signal.h"
+#include "machine/message_text.h"
 
 namespace {
 
@@ -365,7 +366,7 @@ private:
                                    ? start_.writers->write_png(start_.screenshot.c_str(), explorer_->board_picture())
                                    : ENOSYS;
             if (reason != 0) {
-                std::fprintf(stderr, "vorlix: cannot write screenshot %s: %s\n", start_.screenshot.c_str(), std::strerror(reason));
+                std::fprintf(stderr, "vorlix: cannot write screenshot %s: %s\n", message_safe(start_.screenshot).c_str(), std::strerror(reason));
                 failed_ = true;
             }
         }

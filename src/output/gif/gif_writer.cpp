@@ -17,6 +17,7 @@
 #include "output/output_files.h"
 #include "output/gif/gif_clock.h"
 #include "output/gif/gif_encoder.h"
+#include "machine/message_text.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ std::int16_t states[MAX_SIDE][MAX_SIDE];  // [y][x]
 void fail(const std::string& reason) {
     if (w.failed) return;
     w.failed = true;
-    std::fprintf(stderr, "vorlix: cannot write GIF %s: %s\n", w.path.c_str(), reason.c_str());
+    std::fprintf(stderr, "vorlix: cannot write GIF %s: %s\n", message_safe(w.path).c_str(), reason.c_str());
     note_output_failure();
 }
 

@@ -8,6 +8,7 @@
 #include "output/png/png_file.h"
 #include "machine/program_exit.h"
 #include "machine/screen.h"
+#include "machine/message_text.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ void on_capture(const Capture& capture, void* /*context*/) {
     if (taken || !screen.graphics) return;
     taken = true;
     if (const int reason = write_indexed_png(path.c_str(), screen_image()); reason != 0) {
-        std::fprintf(stderr, "vorlix: cannot write screenshot %s: %s\n", path.c_str(), std::strerror(reason));
+        std::fprintf(stderr, "vorlix: cannot write screenshot %s: %s\n", message_safe(path).c_str(), std::strerror(reason));
         note_output_failure();
     }
 }
