@@ -112,6 +112,15 @@ plant(settle_reaches_display settle/planted.cpp "#include \"display/display.h\""
 plant(session_uses_settle session/planted.cpp "#include \"settle/settle_report.h\""
   "session/planted.cpp includes settle/settle_report.h: only the program's start")
 
+# Explore mode's controls stand on its board and the machine model, apart
+# from any display or writer, and only the start and the displays use them.
+plant(explore_mode_reaches_display explore_mode/planted.cpp "#include \"display/display.h\""
+  "explore_mode/planted.cpp includes display/display.h: explore mode's controls stand on its board and the machine model only")
+plant(explore_mode_reaches_writer explore_mode/planted.h "#include \"output/gif/gif_encoder.h\""
+  "explore_mode/planted.h includes output/gif/gif_encoder.h: explore mode's controls stand on")
+plant(session_uses_explore_mode session/planted.cpp "#include \"explore_mode/explorer.h\""
+  "session/planted.cpp includes explore_mode/explorer.h: only the start and the displays use explore mode's controls")
+
 # What the web build's C++ library lacks.
 plant(web_lacks_format machine/planted.cpp "auto text = std::format(\"{}\", 1);"
   "machine/planted.cpp uses std::format")
