@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "machine/changed_area.h"
 #include "machine/palette.h"
 
 namespace {
@@ -93,21 +94,9 @@ struct GifEncoder::State {
     std::size_t at(int x, int y) const { return static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x); }
 
     Rect changed() const {
-        int y0 = height, y1 = -1, x0 = width, x1 = -1;
-        for (int y = 0; y < height; ++y) {
-            const std::uint8_t* now = &pending[at(0, y)];
-            const std::uint8_t* was = &canvas[at(0, y)];
-            if (std::memcmp(now, was, static_cast<std::size_t>(width)) == 0) continue;
-            int first_x = 0, last_x = width - 1;
-            while (now[first_x] == was[first_x]) ++first_x;
-            while (now[last_x] == was[last_x]) --last_x;
-            x0 = std::min(x0, first_x);
-            x1 = std::max(x1, last_x);
-            y0 = std::min(y0, y);
-            y1 = y;
-        }
-        if (y1 < 0) return {};
-        return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+        const PixelArea a = changed_area(pending.data(), canvas.data(), width, height, width);
+        if (a.empty()) return {};
+        return {a.x0, a.y0, a.x1 - a.x0, a.y1 - a.y0};
     }
 
     // Codes the rectangle of `coded` on trial file i; its image bytes or null.
