@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "machine/capture.h"
+#include "machine/key_queue.h"
 #include "platform/console.h"
 #include "machine/screen.h"
 
@@ -78,6 +79,11 @@ void line_editor_key(KeyCode code) {
     const auto c = static_cast<unsigned char>(code & 0xFF);
     if (c == '\r') line_editor_type('\n');  // the Enter key's character
     else if (c == '\b' || c == CTRL_D || c == CTRL_Z || (c >= 0x20 && c <= 0x7E)) line_editor_type(c);
+}
+
+void key_pressed(KeyCode code) {
+    if (!done) line_editor_key(code);
+    else key_queue_push(code);
 }
 
 void line_editor_end_of_input() {

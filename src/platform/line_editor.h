@@ -20,6 +20,11 @@ void line_editor_type(unsigned char c);
 // Ctrl+D, Ctrl+Z and the printable characters; other keys type nothing.
 void line_editor_key(KeyCode code);
 
+// A key the user pressed on a display (the window, the web page): typed
+// into the line while one is read, where it never reaches the key queue;
+// else into the key queue (dropped when it is full).
+void key_pressed(KeyCode code);
+
 // The input has no more to give: hands over what the line holds.
 void line_editor_end_of_input();
 

@@ -12,6 +12,7 @@
 #include "platform/console.h"
 #include "platform/graphics.h"
 #include "machine/key_codes.h"
+#include "machine/key_queue.h"
 #include "platform/line_editor.h"
 #include "run/entry.h"
 #include "run/shared_state.h"
@@ -142,4 +143,24 @@ TEST(LineEditor, KeyPressesOfAKeyboardEditTheLineAsTypedBytesDo) {
             EXPECT_EQ(std::string(run_stand.typed, static_cast<std::size_t>(c.length)), c.line);
         }
     }
+}
+
+// A display's key presses go to the line while one is read, never to the
+// key queue; between lines they go to the queue.
+TEST(LineEditorKeys, APressGoesToTheLineWhileOneIsReadElseToTheQueue) {
+    constexpr KeyCode EIGHT = 0x0938, ENTER = 0x1C0D;
+    FreshPlatform platform(Adapter::vga, {}, "");
+    ASSERT_NE(set_video_mode(18), 0);
+    key_pressed(KEY_F1);  // no line is read yet
+    EXPECT_EQ(key_queue.count, 1);
+    char buffer[16] = {};
+    line_editor_begin(buffer, sizeof buffer);
+    for (const KeyCode key : {EIGHT, KEY_F3, ENTER}) key_pressed(key);
+    EXPECT_TRUE(line_editor_done());
+    EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(line_editor_length())), "8\n");
+    EXPECT_EQ(key_queue.count, 1) << "a key of the line reached the queue";
+    key_pressed(EIGHT);  // after the Enter: for what reads next
+    ASSERT_EQ(key_queue.count, 2);
+    EXPECT_EQ(key_queue_pop(), KEY_F1);
+    EXPECT_EQ(key_queue_pop(), EIGHT);
 }

@@ -127,7 +127,7 @@ public:
         line_editor_begin(buffer, capacity);
         for (;;) {
             BrowserKey key;
-            while (!line_editor_done() && take_key(key)) line_editor_key(web_key_word(key));
+            while (!line_editor_done() && take_key(key)) key_pressed(web_key_word(key));
             if (line_editor_done()) break;
             present();
             show_cursor();
@@ -183,7 +183,7 @@ private:
     void take_keys() {
         keys_may_wait_ = false;
         BrowserKey key;
-        while (take_key(key)) key_queue_push(web_key_word(key));
+        while (take_key(key)) key_pressed(web_key_word(key));
     }
 
     void show_cursor() {

@@ -314,9 +314,7 @@ private:
 
     void type(KeyCode code) {
         if (code == 0 || config_.replaying) return;  // no press; a replay plays the session's keys, the viewer's do nothing
-        // Keys typed for the console never reach the key queue.
-        if (reading_line_) line_editor_key(code);
-        else key_queue_push(code);  // dropped when the queue is full
+        key_pressed(code);
     }
 
     ViewSettings config_;
