@@ -133,7 +133,9 @@ int vorlix_main(int argc, const char* const* argv, const ProgramParts& parts) {
             return usage_error("--replay=" + options.replay + ": " + error);
         }
         // The mode the session got is the only one the display offers.
-        options.machine.adapter = session.mode == 18 ? Adapter::vga : session.mode == 16 ? Adapter::ega : Adapter::none;
+        options.machine.adapter = session.mode == VIDEO_MODE_VGA   ? Adapter::vga
+                                  : session.mode == VIDEO_MODE_EGA ? Adapter::ega
+                                                                   : Adapter::none;
         options.output.words = session.words;
         words.clear();
         for (const auto& w : session.words) words.push_back(w.c_str());

@@ -9,6 +9,16 @@ constexpr int SCREEN_MAX_HEIGHT = 480;
 constexpr int TEXT_COLUMNS = 80;
 constexpr int CELL_WIDTH = 8;
 
+// The graphics modes, by their BIOS numbers, and the screen's lines in each.
+constexpr int VIDEO_MODE_VGA = 18;  // 640 x 480, 16 colours
+constexpr int VIDEO_MODE_EGA = 16;  // 640 x 350, 16 colours
+// A mode's lines; 0 for a mode the program has none of.
+constexpr int video_mode_height(int mode) { return mode == VIDEO_MODE_VGA ? 480 : mode == VIDEO_MODE_EGA ? 350 : 0; }
+// The mode of a screen of that many lines; 0 for none.
+constexpr int video_mode_of_height(int height) {
+    return height == 480 ? VIDEO_MODE_VGA : height == 350 ? VIDEO_MODE_EGA : 0;
+}
+
 struct Screen {
     std::uint8_t pixels[SCREEN_MAX_HEIGHT][SCREEN_WIDTH];
     bool graphics;          // false: the mode of the start (text console), nothing to show

@@ -10,8 +10,8 @@ namespace {
 
 bool adapter_offers(std::int16_t mode) {
     switch (machine_settings.adapter) {
-        case Adapter::vga: return mode == 18 || mode == 16;
-        case Adapter::ega: return mode == 16;
+        case Adapter::vga: return mode == VIDEO_MODE_VGA || mode == VIDEO_MODE_EGA;
+        case Adapter::ega: return mode == VIDEO_MODE_EGA;
         case Adapter::none: return false;
     }
     return false;
@@ -30,7 +30,7 @@ std::int16_t set_video_mode(std::int16_t mode) {
         return 1;
     }
     if (!adapter_offers(mode) || display == nullptr) return 0;
-    const int height = mode == 18 ? 480 : 350;
+    const int height = video_mode_height(mode);
     if (!display->open_mode(height)) return 0;
     screen_enter_graphics(height);
     return 1;

@@ -25,7 +25,7 @@ int sweeps_begun = 0;
 void note_mode() {
     if (mode_seen || !screen.graphics) return;
     mode_seen = true;
-    session.mode = screen.height == 350 ? 16 : 18;
+    session.mode = video_mode_of_height(screen.height);
 }
 
 // The look a press gets: the current one when it came while the program
