@@ -1,8 +1,9 @@
 #include "app/options.h"
 
-#include <charconv>
 #include <cstdint>
 #include <string_view>
+
+#include "machine/ranged_number.h"
 
 const char* const USAGE =
     "Usage: vorlix [OPTION]... [STATES CYCLES SIZE]\n"
@@ -82,26 +83,9 @@ const char* const USAGE =
 
 namespace {
 
-bool parse_int(std::string_view text, int low, int high, int& value) {
-    int v = 0;
-    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (text.empty() || ec != std::errc() || ptr != text.data() + text.size() || v < low || v > high) return false;
-    value = v;
-    return true;
-}
-
 bool non_empty(std::string_view value, std::string& into) {
     if (value.empty()) return false;
     into = std::string(value);
-    return true;
-}
-
-template <class Number>
-bool parse_number(std::string_view text, Number low, Number high, Number& value) {
-    Number v{};
-    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (text.empty() || ec != std::errc() || ptr != text.data() + text.size() || v < low || v > high) return false;
-    value = v;
     return true;
 }
 
@@ -109,7 +93,7 @@ bool parse_number(std::string_view text, Number low, Number high, Number& value)
 bool parse_board(std::string_view text, ExploreSettings& e) {
     const std::size_t x = text.find('x');
     if (x == std::string_view::npos) return false;
-    return parse_int(text.substr(0, x), 1, 65536, e.width) && parse_int(text.substr(x + 1), 1, 65536, e.height);
+    return read_ranged_number(text.substr(0, x), 1, 65536, e.width) && read_ranged_number(text.substr(x + 1), 1, 65536, e.height);
 }
 
 // What the words given so far said, beyond the options themselves.
@@ -154,14 +138,14 @@ constexpr OptionRule OPTION_RULES[] = {
     {"--speed", "1 to 10000, or max",
      [](std::string_view v, Options& o, Seen&) {
          o.speed_given = true;
-         if (v != "max") return parse_int(v, 1, 10000, o.machine.speed);
+         if (v != "max") return read_ranged_number(v, 1, 10000, o.machine.speed);
          o.machine.speed = 0;
          return true;
      }},
     {"--scale", "1 to 16",
      [](std::string_view v, Options& o, Seen& seen) {
          seen.not_explore = seen.not_explore ? seen.not_explore : "--scale";
-         return parse_int(v, 1, 16, o.view.scale);
+         return read_ranged_number(v, 1, 16, o.view.scale);
      }},
     {"--scaling", "integer or fit",
      [](std::string_view v, Options& o, Seen& seen) {
@@ -189,7 +173,7 @@ constexpr OptionRule OPTION_RULES[] = {
          return non_empty(v, o.replay);
      }},
     {"--gif", "a file name", [](std::string_view v, Options& o, Seen&) { return non_empty(v, o.output.gif); }},
-    {"--gif-fps", "1 to 50", [](std::string_view v, Options& o, Seen&) { return parse_int(v, 1, 50, o.output.gif_fps); }},
+    {"--gif-fps", "1 to 50", [](std::string_view v, Options& o, Seen&) { return read_ranged_number(v, 1, 50, o.output.gif_fps); }},
     {"--gif-area", "screen or grid",
      [](std::string_view v, Options& o, Seen& seen) {
          if (v == "screen") o.output.gif_grid_area = false;
@@ -207,23 +191,23 @@ constexpr OptionRule OPTION_RULES[] = {
     {"--states", "2 to 255",
      [](std::string_view v, Options& o, Seen& seen) {
          seen.explore_only = seen.explore_only ? seen.explore_only : "--states";
-         return parse_int(v, 2, 255, o.explore.states);
+         return read_ranged_number(v, 2, 255, o.explore.states);
      }},
     {"--seed", "0 to 4294967295",
      [](std::string_view v, Options& o, Seen& seen) {
          seen.explore_only = seen.explore_only ? seen.explore_only : "--seed";
-         return parse_number<std::uint32_t>(v, 0, UINT32_MAX, o.explore.seed);
+         return read_ranged_number<std::uint32_t>(v, 0, UINT32_MAX, o.explore.seed);
      }},
     {"--threads", "1 to 256",
      [](std::string_view v, Options& o, Seen& seen) {
          seen.explore_only = seen.explore_only ? seen.explore_only : "--threads";
-         return parse_int(v, 1, 256, o.explore.threads);
+         return read_ranged_number(v, 1, 256, o.explore.threads);
      }},
     {"--generations", "0 to 1000000000000",
      [](std::string_view v, Options& o, Seen& seen) {
          seen.explore_only = seen.explore_only ? seen.explore_only : "--generations";
          o.explore.generations_given = true;
-         return parse_number<std::uint64_t>(v, 0, 1'000'000'000'000, o.explore.generations);
+         return read_ranged_number<std::uint64_t>(v, 0, 1'000'000'000'000, o.explore.generations);
      }},
     {"--report", "a file name, json, or - for standard output",
      [](std::string_view v, Options& o, Seen&) {

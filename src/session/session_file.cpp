@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
 #include "machine/key_names.h"
 #include "machine/key_script.h"
+#include "machine/ranged_number.h"
 #include "platform/console.h"
 #include "platform/low16.h"
 #include "platform/text_escape.h"
@@ -32,14 +32,6 @@
 namespace {
 
 constexpr std::string_view MAGIC = "vorlix-session";
-
-bool parse_number(std::string_view text, std::uint64_t low, std::uint64_t high, std::uint64_t& value) {
-    std::uint64_t v = 0;
-    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (text.empty() || ec != std::errc() || ptr != text.data() + text.size() || v < low || v > high) return false;
-    value = v;
-    return true;
-}
 
 // The number of cycles the run reads from these words or console lines, as
 // the program reads them: the second word, or the second number of the
@@ -196,7 +188,7 @@ private:
             reason = "not a vorlix session (the first line is not 'vorlix-session VERSION')";
             return false;
         }
-        if (!parse_number(rest, 1, UINT64_MAX, version)) {
+        if (!read_ranged_number<std::uint64_t>(rest, 1, UINT64_MAX, version)) {
             reason = "a bad version '" + session_escape(rest) + "'";
             return false;
         }
@@ -222,7 +214,7 @@ private:
         }
         std::uint64_t speed = 0;
         if (rest == "max") s_.speed = 0;
-        else if (parse_number(rest, 1, 10000, speed)) s_.speed = static_cast<int>(speed);
+        else if (read_ranged_number<std::uint64_t>(rest, 1, 10000, speed)) s_.speed = static_cast<int>(speed);
         else {
             reason = "the speed is 1 to 10000 or max";
             return false;
@@ -325,9 +317,9 @@ private:
         }
         std::uint64_t look = 0, status = 0, sweep = 0;
         const bool ok = rest.empty() && (count == 4 || count == 6) && fields[0] == "at" &&
-                        parse_number(fields[1], 1, UINT64_MAX, look) && fields[2] == "status" &&
-                        parse_number(fields[3], 0, 255, status) &&
-                        (count == 4 || (fields[4] == "before-sweep" && parse_number(fields[5], 1, 32767, sweep)));
+                        read_ranged_number<std::uint64_t>(fields[1], 1, UINT64_MAX, look) && fields[2] == "status" &&
+                        read_ranged_number<std::uint64_t>(fields[3], 0, 255, status) &&
+                        (count == 4 || (fields[4] == "before-sweep" && read_ranged_number<std::uint64_t>(fields[5], 1, 32767, sweep)));
         if (!ok) {
             reason = "not 'end' nor 'end at LOOK status S [before-sweep C]'";
             return false;
