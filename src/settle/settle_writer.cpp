@@ -31,7 +31,6 @@ struct Writer {
     std::unique_ptr<SettleWatch> watch;
     std::unique_ptr<CycleStats> stats_counter;
     std::FILE* stats_file = nullptr;
-    bool stats_failed = false;
     ReportFacts facts;
     bool in_sweep = false;
     bool ending_known = false;
@@ -43,7 +42,8 @@ Writer w;
 OutputFile stats_output;  // apart from w, which is reset by assignment
 
 void fail(const char* what, const std::string& path, const std::string& reason) {
-    std::fprintf(stderr, "vorlix: cannot write %s %s: %s\n", what, message_safe(path).c_str(), reason.c_str());
+    std::fprintf(stderr, "vorlix: cannot write %s %s: %s\n", what, path == "-" ? "to standard output" : message_safe(path).c_str(),
+                 reason.c_str());
     note_output_failure();
 }
 
@@ -82,12 +82,8 @@ void note_cycle(const CycleCells& cells) {
         }
         if (!w.stats.empty()) {
             w.stats_file = open_output(w.stats, stats_output);
-            if (w.stats_file == nullptr) {
-                w.stats_failed = true;
-                fail("statistics", w.stats, std::strerror(errno));
-            } else {
-                write_stats_header(w.stats_file, cells.side > 0 ? cells.modulus : 0);
-            }
+            if (w.stats_file == nullptr) fail("statistics", w.stats, std::strerror(errno));
+            else write_stats_header(w.stats_file, cells.side > 0 ? cells.modulus : 0);
         }
     }
     f.last_cycle = cells.cycle;

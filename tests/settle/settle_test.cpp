@@ -323,6 +323,32 @@ TEST(SettleReport, WordsAndJsonForEachEnding) {
     }
 }
 
+TEST(SettleReport, AFailedWriteSaysWhyAndEndsWithStatus4) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+        bool out_full;  // standard output goes to /dev/full
+    };
+    const Case cases[] = {
+        {{"--stats=/dev/full"}, "vorlix: cannot write statistics /dev/full: No space left on device\n", false},
+        {{"--report=/dev/full"}, "vorlix: cannot write report /dev/full: No space left on device\n", false},
+        {{"--loop-gif=/dev/full"}, "vorlix: cannot write GIF /dev/full: No space left on device\n", false},
+        {{"--report"}, "vorlix: cannot write report to standard output: No space left on device\n", true},
+        {{"--loop-gif=" + temp_path("none.gif")}, "vorlix: no --loop-gif written: the run has no cells\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        std::vector<std::string> argv = {"/bin/sh", "-c", "exec \"$0\" \"$@\"" + std::string(c.out_full ? " >/dev/full" : " >/dev/null"),
+                                         VORLIX_BINARY, "--video=headless"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        argv.insert(argv.end(), {"8", "100", c.message.find("no cells") != std::string::npos ? "0" : "50"});
+        const ProcessResult r = run_process(argv);
+        EXPECT_EQ(r.status, 4);
+        EXPECT_EQ(r.err, c.message);
+    }
+    EXPECT_FALSE(std::filesystem::exists(temp_path("none.gif")));
+}
+
 // Boards of any shape, as explore mode has them: the watch fed one grid a
 // generation, then computing on, against the plain loop.
 TEST(SettleWatch, FindsTheRepeatOfPlainBoardsOfAnyShape) {
