@@ -67,9 +67,5 @@ bool capture_subscribe(CaptureHandler handler, void* context);
 // every subscriber, in the order they subscribed.
 void capture_fire(const Capture& capture);
 
-// True while that moment is being handed out (a subscriber that ends the run
-// from inside it, as a replay does, leaves it so).
-bool capture_firing(CaptureMoment moment);
-
 // No subscribers (a new run, or its end).
 void capture_reset();

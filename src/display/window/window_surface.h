@@ -27,7 +27,6 @@ public:
     // Draws the underscore at text cell (row, column), from 1, or takes it
     // off by painting the screen's own pixels back.
     void show_cursor(SDL_Window* window, bool on, int row, int column);
-    bool cursor_drawn() const { return cursor_drawn_; }
     // The cursor starts a blink afresh: not on the surface now.
     void forget_cursor() { cursor_drawn_ = false; }
 
