@@ -30,8 +30,11 @@ const char* const USAGE =
     "                           nothing); not with --keys, --adapter or number\n"
     "                           words: the session holds them\n"
     "  --gif=FILE               write the run as an animated GIF, on the run's clock\n"
+    "                           (- for standard output)\n"
     "  --gif-fps=N              its frames per second, 1 to 50 (default 25)\n"
-    "  --gif-area=screen|grid   the whole screen (default) or the grid's square\n"
+    "  --gif-area=screen|grid|cells  the whole screen (default), the grid's square,\n"
+    "                           or the cells alone with nothing written over them\n"
+    "  --gif-scale=N            every frame N times as large, 1 to 8 (default 1)\n"
     "  --report[=FILE|json]     at the end: when the run settles (the first cycle\n"
     "                           from which its grid repeats, and the period), worked\n"
     "                           out past the run if need be, and how the run ended;\n"
@@ -172,14 +175,20 @@ constexpr OptionRule OPTION_RULES[] = {
          o.view.replaying = true;
          return non_empty(v, o.replay);
      }},
-    {"--gif", "a file name", [](std::string_view v, Options& o, Seen&) { return non_empty(v, o.output.gif); }},
+    {"--gif", "a file name, or - for standard output", [](std::string_view v, Options& o, Seen&) { return non_empty(v, o.output.gif); }},
     {"--gif-fps", "1 to 50", [](std::string_view v, Options& o, Seen&) { return read_ranged_number(v, 1, 50, o.output.gif_fps); }},
-    {"--gif-area", "screen or grid",
+    {"--gif-area", "screen, grid or cells",
      [](std::string_view v, Options& o, Seen& seen) {
-         if (v == "screen") o.output.gif_grid_area = false;
-         else if (v == "grid") o.output.gif_grid_area = true;
+         if (v == "screen") o.output.gif_area = GifArea::screen;
+         else if (v == "grid") o.output.gif_area = GifArea::grid;
+         else if (v == "cells") o.output.gif_area = GifArea::cells;
          else return false;
          return seen.gif_area = true;
+     }},
+    {"--gif-scale", "1 to 8",
+     [](std::string_view v, Options& o, Seen& seen) {
+         seen.gif_area = true;  // explore mode's GIF is the board, one pixel a cell
+         return read_ranged_number(v, 1, 8, o.output.gif_scale);
      }},
     // Explore mode.
     {"--explore", "", [](std::string_view, Options& o, Seen&) { return o.explore.on = true; }},

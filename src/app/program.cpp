@@ -101,9 +101,10 @@ int vorlix_main(int argc, const char* const* argv, const ProgramParts& parts) {
         const std::string_view name = option;
         if (path == "-" && (name == "--report" || name == "--stats")) continue;  // standard output
         if (!parts.has_files) return usage_error(std::string("cannot write ") + option + "=" + path + ": this program has no files");
-        if (path == "-" && std::string_view(option) == "--screenshot") {
-            // A picture is no text for a terminal: it would fill it with bytes that may steer it.
-            if (::isatty(STDOUT_FILENO) != 0)
+        if (path == "-") {
+            // Standard output. A picture is no text for a terminal: it would
+            // fill it with bytes that may steer it.
+            if (name != "--record" && ::isatty(STDOUT_FILENO) != 0)
                 return usage_error(std::string(option) + "=- writes to standard output, which is a terminal here: "
                                    "redirect it to a file or a pipe");
             continue;

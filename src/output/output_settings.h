@@ -4,12 +4,17 @@
 #include <string>
 #include <vector>
 
+// What a GIF frame shows: the whole screen, the grid's square as it stands
+// (text over it included), or the cells alone in their states' colours.
+enum class GifArea { screen, grid, cells };
+
 struct OutputSettings {
     std::string screenshot;      // PNG written at the end of the run; empty for none
     std::string record;          // session file written at the end of the program; empty for none
     std::string gif;             // animated GIF of the run; empty for none
     int gif_fps = 25;
-    bool gif_grid_area = false;  // the grid's square only, not the whole screen
+    GifArea gif_area = GifArea::screen;
+    int gif_scale = 1;           // every frame enlarged by this whole factor
     std::string report;          // the settle report: a file, "-" for standard output; empty for none
     bool report_json = false;    // the report as one JSON object
     std::string stats;           // CSV of statistics a cycle; empty for none

@@ -19,7 +19,7 @@ constexpr std::size_t MAX_WORDS = 64;
 constexpr std::string_view SWITCH_NAMES[] = {"--help", "--version", "--fullscreen", "--report", "--explore"};
 constexpr std::string_view VALUE_NAMES[] = {"--video", "--adapter", "--speed", "--scale", "--scaling", "--keys",
                                             "--screenshot", "--record", "--replay", "--gif", "--gif-fps",
-                                            "--gif-area", "--stats", "--loop-gif", "--board", "--states",
+                                            "--gif-area", "--gif-scale", "--stats", "--loop-gif", "--board", "--states",
                                             "--seed", "--threads", "--generations"};
 
 bool known_option(std::string_view word) {
@@ -71,7 +71,10 @@ std::vector<std::string> written_out(const Options& o) {
     // The value as the next word, the other form.
     words.emplace_back("--gif-fps");
     words.push_back(std::to_string(o.output.gif_fps));
-    words.emplace_back(o.output.gif_grid_area ? "--gif-area=grid" : "--gif-area=screen");
+    words.emplace_back(o.output.gif_area == GifArea::grid    ? "--gif-area=grid"
+                       : o.output.gif_area == GifArea::cells ? "--gif-area=cells"
+                                                             : "--gif-area=screen");
+    words.push_back("--gif-scale=" + std::to_string(o.output.gif_scale));
     words.emplace_back("--");  // a positional word may begin with -- too
     for (const char* p : o.positional) words.emplace_back(p);
     return words;
@@ -88,7 +91,7 @@ bool same_options(const Options& a, const Options& b) {
            a.keys == b.keys && a.output.screenshot == b.output.screenshot &&
            a.output.record == b.output.record && a.replay == b.replay && a.view.replaying == b.view.replaying &&
            a.output.gif == b.output.gif && a.output.gif_fps == b.output.gif_fps &&
-           a.output.gif_grid_area == b.output.gif_grid_area;
+           a.output.gif_area == b.output.gif_area && a.output.gif_scale == b.output.gif_scale;
 }
 
 }  // namespace
@@ -139,6 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                "default speed %d", options.machine.speed);
     FUZZ_CHECK(options.view.scale >= 0 && options.view.scale <= 16, "scale %d", options.view.scale);
     FUZZ_CHECK(options.keys.empty() || options.video == Video::headless, "a key script for the window");
+    FUZZ_CHECK(options.output.gif_scale >= 1 && options.output.gif_scale <= 8, "GIF scale %d", options.output.gif_scale);
     FUZZ_CHECK(options.output.gif_fps >= 1 && options.output.gif_fps <= 50, "GIF at %d frames", options.output.gif_fps);
     FUZZ_CHECK(options.replay.empty() || (options.keys.empty() && options.positional.empty()),
                "a replay with a key script or parameter words");

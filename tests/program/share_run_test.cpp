@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -412,7 +413,8 @@ TEST_F(ShareRun, TheWritableCheckLeavesFilesAndLinksAsTheyWere) {
     }
 }
 
-// 8 states, 6 cycles on 100 x 100: 5 sweeps of 1/60 s, then 16 passes of 0.1 s.
+// 8 states, 6 cycles on 100 x 100: 5 sweeps of 1/60 s (to 8.33 cs), then
+// from the next tick (12 cs at 25 a second) 16 passes of 10 cs, a frame each.
 TEST_F(ShareRun, TheGifFollowsTheRunsOwnClock) {
     const ProcessResult r = headless({"--gif=" + file("g.gif"), "--screenshot=" + file("end.png"), "8", "6", "100"});
     ASSERT_EQ(r.status, 0) << r.err;
@@ -423,33 +425,41 @@ TEST_F(ShareRun, TheGifFollowsTheRunsOwnClock) {
     EXPECT_EQ(gif.aspect_byte, 0);
     EXPECT_TRUE(gif.loops);
     EXPECT_EQ(gif.loop_count, 0);
-    EXPECT_EQ(gif.total_cs(), 168) << "5/60 s + 1.6 s";
-    // Tick 3 (0.12 s) is the first of the finish (from 0.0833 s): it shows the
-    // screen as the last sweep left it, with the finishing line, which is what
-    // the headless screenshot shows when its script is spent at the finish.
-    ASSERT_GE(gif.frames.size(), 3u);
-    int cs = 0;
-    std::size_t finish_frame = 0;
-    while (finish_frame < gif.frames.size() && cs < 12) cs += gif.frames[finish_frame++].delay_cs;
-    ASSERT_EQ(cs, 12);
-    EXPECT_TRUE(same_picture(gif.frames[finish_frame].picture, png(file("end.png"))));
-    // Pass 2 (from 0.1833 s, tick 5) paints every cell three colours further on.
-    while (finish_frame < gif.frames.size() && cs < 20) cs += gif.frames[finish_frame++].delay_cs;
-    ASSERT_EQ(cs, 20);
-    const IndexedImage& pass1 = gif.frames[finish_frame - 1].picture;
-    const IndexedImage& pass2 = gif.frames[finish_frame].picture;
-    for (int y = 120; y < 220; ++y)
-        for (int x = 350; x < 450; ++x) {
-            const std::size_t i = static_cast<std::size_t>(y) * 640 + x;
-            ASSERT_EQ(pass2.pixels[i], (pass1.pixels[i] + 3) & 15) << x << "," << y;
-        }
-    EXPECT_EQ(gif.frames.size(), finish_frame + 15) << "passes 2 to 16 after pass 1";
+    EXPECT_EQ(gif.total_cs(), 172) << "3 ticks of 4 cs + 16 x 10 cs";
+    // The first pass is the screen as the last sweep left it, with the
+    // finishing line: what the headless screenshot shows when its script is
+    // spent at the finish.
+    ASSERT_EQ(gif.frames.size(), 3u + 16u) << "ticks 0, 1 and 2 in the sweeps, then a frame a pass";
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(gif.frames[i].delay_cs, 4) << "frame " << i;
+    for (std::size_t i = 3; i < gif.frames.size(); ++i) EXPECT_EQ(gif.frames[i].delay_cs, 10) << "pass " << i - 2;
+    EXPECT_TRUE(same_picture(gif.frames[3].picture, png(file("end.png"))));
+    // Each pass paints every cell three colours further on.
+    for (std::size_t f = 4; f < gif.frames.size(); ++f)
+        for (int y = 120; y < 220; ++y)
+            for (int x = 350; x < 450; ++x) {
+                const std::size_t i = static_cast<std::size_t>(y) * 640 + x;
+                ASSERT_EQ(gif.frames[f].picture.pixels[i], (gif.frames[f - 1].picture.pixels[i] + 3) & 15)
+                    << "pass " << f - 2 << " at " << x << "," << y;
+            }
+}
+
+// The colour passes beat evenly at every frame rate: 10 cs each.
+TEST_F(ShareRun, EveryColourPassHasAFrameOfATenthOfASecond) {
+    for (const std::string fps : {"1", "7", "25", "30", "50"}) {
+        SCOPED_TRACE(fps + " frames a second");
+        ASSERT_EQ(headless({"--gif-fps=" + fps, "--gif=" + file("g.gif"), "8", "3", "40"}).status, 0);
+        const GifRead gif = read_gif(file("g.gif"));
+        ASSERT_TRUE(gif.ok) << gif.error;
+        ASSERT_GE(gif.frames.size(), 16u);
+        for (std::size_t i = gif.frames.size() - 16; i < gif.frames.size(); ++i)
+            EXPECT_EQ(gif.frames[i].delay_cs, 10) << "frame " << i;
+    }
 }
 
 // A grid of no cells: each sweep has no looks and only writes its status
 // lines (sweep k counts k + 2 cycles), so its frame is the screen once they
 // are written. At 50 frames, tick k (k/50 s) falls in sweep k of 5 (1/60 s
-// each), tick 5 in the finish.
+// each); the finish starts at tick 5 (10 cs).
 TEST_F(ShareRun, TheGifOfARunWithNoCellsShowsEachCyclesStatusLines) {
     for (const std::string size : {"0", "-3"}) {
         SCOPED_TRACE("size " + size);
@@ -463,19 +473,100 @@ TEST_F(ShareRun, TheGifOfARunWithNoCellsShowsEachCyclesStatusLines) {
             EXPECT_EQ(gif.frames[sweep].delay_cs, 2) << "sweep " << sweep;
         }
         EXPECT_TRUE(same_picture(gif.frames.back().picture, png(file("end.png"))));
-        EXPECT_EQ(gif.total_cs(), 168) << "5/60 s + 1.6 s";
+        EXPECT_EQ(gif.total_cs(), 170) << "5 ticks of 2 cs + 1.6 s";
     }
 }
 
-TEST_F(ShareRun, TheGridAreaAndThe350LineMode) {
-    const ProcessResult r = headless({"--adapter=ega", "--gif-area=grid", "--gif-fps=10", "--gif=" + file("g.gif"), "8", "4", "30"});
+// The 350-line screen is written at 4:3, 640 x 480, each line where the
+// window's stretch puts it: row v shows line v * 350 / 480, so every line
+// is there and browsers show it as the window does.
+TEST_F(ShareRun, The350LineScreenIsWrittenAt4To3WithEveryLine) {
+    const ProcessResult r =
+        headless({"--adapter=ega", "--gif=" + file("g.gif"), "--screenshot=" + file("end.png"), "8", "4", "30"});
     ASSERT_EQ(r.status, 0) << r.err;
     const GifRead gif = read_gif(file("g.gif"));
     ASSERT_TRUE(gif.ok) << gif.error;
-    EXPECT_EQ(gif.width, 30);
-    EXPECT_EQ(gif.height, 30);
-    EXPECT_EQ(gif.aspect_byte, 32) << "35/48, as near as the format holds";
-    EXPECT_EQ(gif.total_cs(), 165) << "3/60 s + 1.6 s";
+    EXPECT_EQ(gif.width, 640);
+    EXPECT_EQ(gif.height, 480);
+    EXPECT_EQ(gif.aspect_byte, 0) << "square pixels once stretched";
+    const IndexedImage end = png(file("end.png"));
+    ASSERT_EQ(end.height, 350);
+    EXPECT_EQ(end.aspect_width * 48, end.aspect_height * 35) << "the PNG says its pixels are 35/48 as wide as high";
+    const IndexedImage& pass1 = gif.frames.at(gif.frames.size() - 16).picture;
+    std::vector<bool> shown(350, false);
+    for (int v = 0; v < 480; ++v) {
+        const int line = v * 350 / 480;
+        shown[static_cast<std::size_t>(line)] = true;
+        ASSERT_TRUE(std::equal(&pass1.pixels[static_cast<std::size_t>(v) * 640], &pass1.pixels[static_cast<std::size_t>(v + 1) * 640],
+                               &end.pixels[static_cast<std::size_t>(line) * 640]))
+            << "row " << v;
+    }
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), true), 350);
+
+    ASSERT_EQ(headless({"--adapter=ega", "--gif-area=grid", "--gif-fps=10", "--gif=" + file("grid.gif"), "8", "4", "30"}).status, 0);
+    const GifRead grid = read_gif(file("grid.gif"));
+    ASSERT_TRUE(grid.ok) << grid.error;
+    EXPECT_EQ(grid.width, 30);
+    EXPECT_EQ(grid.height, 41) << "the grid's 30 lines, stretched as the window shows them";
+    EXPECT_EQ(grid.total_cs(), 170) << "3/60 s to the next tick (10 cs) + 1.6 s";
+}
+
+// --gif-area=cells: the grid alone, nothing written over it, square in
+// both modes; its last frame is the final grid, 15 passes on.
+TEST_F(ShareRun, TheCellsAloneEndOnTheFinalGrid) {
+    for (const std::string adapter : {"vga", "ega"}) {
+        SCOPED_TRACE(adapter);
+        // 200 cells a side: the status lines and the help panel would cross them.
+        ASSERT_EQ(headless({"--adapter=" + adapter, "--gif-area=cells", "--gif=" + file("c.gif"),
+                            "--screenshot=" + file("end.png"), "--keys=1:F1", "8", "40", "200"})
+                      .status,
+                  0);
+        const GifRead gif = read_gif(file("c.gif"));
+        ASSERT_TRUE(gif.ok) << gif.error;
+        EXPECT_EQ(gif.width, 200);
+        EXPECT_EQ(gif.height, 200);
+        const IndexedImage end = png(file("end.png"));
+        // Taking the cells changes nothing of the run.
+        ASSERT_EQ(headless({"--adapter=" + adapter, "--screenshot=" + file("plain.png"), "--keys=1:F1", "8", "40", "200"}).status, 0);
+        EXPECT_TRUE(same_picture(end, png(file("plain.png"))));
+        // The screenshot's grid is the final one under the text; the cells are its
+        // states' colours, each pass three colours on: the last frame is pass 16.
+        const int top = end.height == 350 ? 40 : 120;
+        const IndexedImage& last = gif.frames.back().picture;
+        const IndexedImage& first = gif.frames.at(gif.frames.size() - 16).picture;
+        int differing = 0;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 200; ++x) {
+                const std::uint8_t cell = first.pixels[static_cast<std::size_t>(y) * 200 + x];
+                ASSERT_EQ(last.pixels[static_cast<std::size_t>(y) * 200 + x], (cell + 15 * 3) & 15) << x << "," << y;
+                if (end.pixels[static_cast<std::size_t>(top + y) * 640 + 350 + x] != cell) ++differing;
+            }
+        // Only where text stands over the grid does the screen differ from the cells.
+        if (adapter == "vga") {
+            EXPECT_GT(differing, 0) << "the status lines cross a 200-cell grid";
+        }
+        EXPECT_LT(differing, 200 * 200 / 20);
+    }
+}
+
+// --gif-scale=N: every pixel an N x N block.
+TEST_F(ShareRun, TheGifScaleEnlargesEveryFrameByAWholeFactor) {
+    ASSERT_EQ(headless({"--gif-area=grid", "--gif=" + file("one.gif"), "8", "3", "30"}).status, 0);
+    ASSERT_EQ(headless({"--gif-area=grid", "--gif-scale=3", "--gif=" + file("three.gif"), "8", "3", "30"}).status, 0);
+    const GifRead one = read_gif(file("one.gif"));
+    const GifRead three = read_gif(file("three.gif"));
+    ASSERT_TRUE(one.ok && three.ok) << one.error << three.error;
+    EXPECT_EQ(three.width, 90);
+    EXPECT_EQ(three.height, 90);
+    ASSERT_EQ(three.frames.size(), one.frames.size());
+    for (std::size_t f = 0; f < one.frames.size(); ++f) {
+        EXPECT_EQ(three.frames[f].delay_cs, one.frames[f].delay_cs);
+        for (int y = 0; y < 90; ++y)
+            for (int x = 0; x < 90; ++x)
+                ASSERT_EQ(three.frames[f].picture.pixels[static_cast<std::size_t>(y) * 90 + x],
+                          one.frames[f].picture.pixels[static_cast<std::size_t>(y / 3) * 30 + x / 3])
+                    << "frame " << f << " at " << x << "," << y;
+    }
 }
 
 // Passes drawn in the finish: none (the script spent), 5, exactly 16, or 23:

@@ -48,22 +48,15 @@ std::uint64_t GifClock::take_in_sweep(std::int64_t cells_done) {
     return taken;
 }
 
-// Pass p is in force from sweeps/speed + (p - 1)/10 s to the next pass:
-// (10 sweeps + (p - 1) speed) / (10 speed) s.
-bool GifClock::take_pass(int pass, std::uint64_t* tick) {
+std::uint64_t GifClock::finish_start_cs() const {
+    return tick_cs(first_tick_at(static_cast<std::uint64_t>(sweeps_), speed_));
+}
+
+bool GifClock::take_pass(int pass, std::uint64_t* start_cs) {
     if (pass < 1 || pass > GIF_FINISH_PASSES) return false;
-    const auto sweeps = static_cast<std::uint64_t>(sweeps_);
-    const std::uint64_t den = 10 * speed_;
-    const std::uint64_t start = first_tick_at(10 * sweeps + static_cast<std::uint64_t>(pass - 1) * speed_, den);
-    const std::uint64_t end = first_tick_at(10 * sweeps + static_cast<std::uint64_t>(pass) * speed_, den);
-    next_tick_ = std::max(next_tick_, start);
-    if (next_tick_ >= end) return false;
-    *tick = next_tick_;
-    next_tick_ = end;
+    *start_cs = finish_start_cs() + static_cast<std::uint64_t>(pass - 1) * GIF_PASS_CS;
+    next_tick_ = std::max(next_tick_, first_tick_at(static_cast<std::uint64_t>(sweeps_), speed_));
     return true;
 }
 
-std::uint64_t GifClock::finish_end_cs() const {
-    const auto sweeps = static_cast<std::uint64_t>(sweeps_);
-    return centiseconds(10 * sweeps + GIF_FINISH_PASSES * speed_, 10 * speed_);
-}
+std::uint64_t GifClock::finish_end_cs() const { return finish_start_cs() + GIF_FINISH_PASSES * GIF_PASS_CS; }

@@ -1,6 +1,6 @@
 // When the GIF's frames are taken, on the run's own clock, never the wall's:
 // time runs only in the sweeps (each one slot of 1/speed s, 1/60 s unpaced)
-// and in the colour-cycling passes of the finish (0.1 s each); the initial
+// and in the colour-cycling passes of the finish (0.1 s each, a frame each); the initial
 // pattern, the dialogue and freezes take none. Tick k is at k/fps s. Pure
 // arithmetic on whole numbers, so every machine and display takes the same
 // frames at the same points of the run.
@@ -11,6 +11,7 @@
 // The finish shows this many passes (one loop of the colours), however it ended.
 constexpr int GIF_FINISH_PASSES = 16;
 constexpr int GIF_UNPACED_SPEED = 60;
+constexpr std::uint64_t GIF_PASS_CS = 10;
 
 class GifClock {
 public:
@@ -34,9 +35,11 @@ public:
     std::uint64_t take_in_sweep(std::int64_t cells_done);
 
     // Pass `pass` (from 1) of the finish has been drawn; the sweeps are over.
-    // True when a tick falls in its time and its frame is to be taken now,
-    // at *tick; passes beyond GIF_FINISH_PASSES show nothing.
-    bool take_pass(int pass, std::uint64_t* tick);
+    // True for the passes the GIF shows (1 to GIF_FINISH_PASSES), each with a
+    // frame of its own lasting GIF_PASS_CS, whatever the frame rate: from the
+    // first tick at or after the sweeps' end, so that every frame before keeps
+    // its whole tick. *start_cs is where its frame begins.
+    bool take_pass(int pass, std::uint64_t* start_cs);
     // The end of the finish's passes, in centiseconds: where the GIF ends.
     std::uint64_t finish_end_cs() const;
 
@@ -46,6 +49,7 @@ private:
     // Time as a fraction of a second: the first tick at or after num / den s.
     std::uint64_t first_tick_at(std::uint64_t num, std::uint64_t den) const;
     std::int64_t cells_at(std::uint64_t tick) const;
+    std::uint64_t finish_start_cs() const;
 
     std::uint64_t fps_;
     std::uint64_t speed_;

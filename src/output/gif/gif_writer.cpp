@@ -1,13 +1,15 @@
 #include "output/gif/gif_writer.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "display/scaling.h"
 #include "machine/capture.h"
 #include "machine/colour_cycling.h"
 #include "machine/look_gate.h"
@@ -23,7 +25,8 @@ namespace {
 
 struct Writer {
     std::string path;
-    bool grid_area = false;
+    GifArea area = GifArea::screen;
+    int scale = 1;
     int fps = 25;
     int speed = 0;
     int client = -1;
@@ -34,6 +37,12 @@ struct Writer {
     bool failed = false;
     bool ended = false;
     int x0 = 0, y0 = 0;  // the area's top-left pixel
+    // A frame is the area enlarged: output row v shows area row row_of[v],
+    // output column u area column u / scale.
+    int width = 0;
+    bool plain = true;  // the area as it is: no copy needed
+    std::vector<int> row_of;
+    std::vector<std::uint8_t> frame;
     std::uint64_t sweep_start_look = 0;  // looks made before the sweep under way
     std::int64_t cells = 0;
     int passes = 0;  // colour-cycling passes drawn
@@ -43,10 +52,14 @@ struct Writer {
 
 Writer w;
 
-// The finish's missing passes are drawn here, never on the screen.
+// The lines of the 350-line screen when shown at 4:3, as 640 x 480.
+constexpr int FOUR_THREE_LINES = 480;
+
+// The finish's missing passes, and the cells alone, are drawn here, never on the screen.
 std::uint8_t picture[SCREEN_MAX_HEIGHT][SCREEN_WIDTH];
 constexpr int MAX_SIDE = 200;  // the largest grid a run holds
 std::int16_t states[MAX_SIDE][MAX_SIDE];  // [y][x]
+std::int16_t before[MAX_SIDE][MAX_SIDE];  // [y][x]: --gif-area=cells, the grid as the sweep under way found it
 
 void fail(const std::string& reason) {
     if (w.failed) return;
@@ -62,33 +75,97 @@ bool begin() {
     if (!screen.graphics) return false;
     w.begun = true;
     int width = SCREEN_WIDTH, height = screen.height;
-    if (w.grid_area && w.grid.side > 0) {
+    if (w.area != GifArea::screen && w.grid.side > 0) {
         w.x0 = w.grid.left;
         w.y0 = w.grid.top;
-        width = height = w.grid.side;
-    } else if (w.grid_area) {
+        width = height = std::min(w.grid.side, MAX_SIDE);
+    } else if (w.area != GifArea::screen) {
         std::fprintf(stderr, "vorlix: the grid holds no cells; the GIF shows the whole screen\n");
+        w.area = GifArea::screen;
     }
+    // The 350-line screen is written at 4:3, its lines repeated as the window
+    // stretches them: browsers ignore the header's pixel aspect. The cells
+    // alone are the grid's square, square.
+    const bool stretched = screen.height == 350 && w.area != GifArea::cells;
+    const int full = w.scale * (stretched ? FOUR_THREE_LINES : screen.height);
+    const int v0 = scaled_edge(w.y0, screen.height, full);
+    const int v1 = scaled_edge(w.y0 + height, screen.height, full);
+    w.row_of.clear();
+    for (int v = v0; v < v1; ++v) w.row_of.push_back(static_cast<int>(static_cast<long long>(v) * screen.height / full) - w.y0);
+    w.width = width * w.scale;
+    w.plain = w.scale == 1 && !stretched;
+    w.frame.assign(static_cast<std::size_t>(w.width) * w.row_of.size(), 0);
     if (const int reason = w.file.open(w.path); reason != 0) {
         fail(std::strerror(reason));
         return false;
     }
     w.encoder = std::make_unique<GifEncoder>();
-    // The 350-line mode fills the same 4:3 picture: its pixels are 35/48 as wide as high.
-    const bool tall = screen.height == 350;
-    if (!w.encoder->begin(w.file.file(), width, height, tall ? 35 : 1, tall ? 48 : 1)) {
+    if (!w.encoder->begin(w.file.file(), w.width, static_cast<int>(w.row_of.size()))) {
         fail(w.encoder->error());
         return false;
     }
     return true;
 }
 
-void take(const std::uint8_t (*pixels)[SCREEN_WIDTH], std::uint64_t tick) {
+// The area of a screen-sized picture as a frame starting at start_cs.
+void take_at(const std::uint8_t (*pixels)[SCREEN_WIDTH], std::uint64_t start_cs) {
     if (!begin()) return;
-    w.encoder->picture(&pixels[w.y0][w.x0], SCREEN_WIDTH, w.clock->tick_cs(tick));
+    if (w.plain) {
+        // Nothing enlarged: the encoder reads the screen where it stands.
+        w.encoder->picture(&pixels[w.y0][w.x0], SCREEN_WIDTH, start_cs);
+        return;
+    }
+    const auto width = static_cast<std::size_t>(w.width);
+    const auto scale = static_cast<std::size_t>(w.scale);
+    for (std::size_t v = 0; v < w.row_of.size(); ++v) {
+        std::uint8_t* out = &w.frame[v * width];
+        if (v > 0 && w.row_of[v] == w.row_of[v - 1]) {
+            std::memcpy(out, out - width, width);
+            continue;
+        }
+        const std::uint8_t* in = &pixels[w.y0 + w.row_of[v]][w.x0];
+        for (std::size_t x = 0; x < width / scale; ++x) std::memset(out + x * scale, in[x], scale);
+    }
+    w.encoder->picture(w.frame.data(), w.width, start_cs);
 }
 
-void take_screen(std::uint64_t tick) { take(screen.pixels, tick); }
+// --gif-area=cells in a sweep that has visited `done` cells, row by row: the
+// cells alone, none of the text written over them. The sweep draws only the
+// cells that change, so the screen does not hold them all: the visited ones
+// take the rule's next state from the grid the sweep found, the rest that one.
+void draw_cells_in_sweep(std::int64_t done) {
+    const int side = std::min(w.grid.side, MAX_SIDE);
+    const int m = std::max(w.grid.modulus, 1);
+    for (int y = 0; y < side; ++y) {
+        const int up = y == 0 ? side - 1 : y - 1, down = y == side - 1 ? 0 : y + 1;
+        for (int x = 0; x < side; ++x) {
+            std::int16_t v = before[y][x];
+            if (static_cast<std::int64_t>(y) * side + x < done) {
+                const int next = v + 1;
+                const auto target = static_cast<std::int16_t>(next >= 0 && next <= m ? (next == m ? 0 : next) : next % m);
+                const int left = x == 0 ? side - 1 : x - 1, right = x == side - 1 ? 0 : x + 1;
+                if (before[up][x] == target || before[y][left] == target || before[y][right] == target ||
+                    before[down][x] == target)
+                    v = target;
+            }
+            picture[w.grid.top + y][w.grid.left + x] = static_cast<std::uint8_t>(cell_colour(v));
+        }
+    }
+}
+
+// The run's picture at a tick of a sweep that has visited `done` cells.
+void take_screen(std::uint64_t tick, std::int64_t done) {
+    if (!begin()) return;
+    if (w.area != GifArea::cells) return take_at(screen.pixels, w.clock->tick_cs(tick));
+    draw_cells_in_sweep(done);
+    take_at(picture, w.clock->tick_cs(tick));
+}
+
+// The cells the sweep under way has visited: the looks before this one.
+std::int64_t cells_done() {
+    const std::uint64_t looks = look_count - w.sweep_start_look;
+    return looks == 0 ? 0 : std::min(static_cast<std::int64_t>(looks - 1), w.cells);
+}
 
 void end(std::uint64_t end_cs) {
     if (w.ended) return;
@@ -111,7 +188,7 @@ void end(std::uint64_t end_cs) {
 void end_here() {
     if (w.ended) return;
     const std::uint64_t tick = w.clock->next_tick();
-    take_screen(tick);
+    take_screen(tick, cells_done());
     end(w.clock->tick_cs(tick + 1));
 }
 
@@ -125,7 +202,7 @@ void ask_next() {
     const std::int64_t at = w.clock->next_capture_cells();
     if (at < 0) return;
     if (w.cells <= 0) {  // no looks in this sweep: its ticks show its start
-        take_screen(w.clock->take_in_sweep(0));
+        take_screen(w.clock->take_in_sweep(0), 0);
         return;
     }
     look_gate_ask(w.client, w.sweep_start_look + 1 + static_cast<std::uint64_t>(at));
@@ -134,29 +211,36 @@ void ask_next() {
 // At a look where a tick falls: the cells before it are done, this one not yet.
 void at_look(void* /*context*/) {
     if (w.ended || !in_sweep()) return;
-    take_screen(w.clock->take_in_sweep(static_cast<std::int64_t>(look_count - w.sweep_start_look - 1)));
+    const std::int64_t done = cells_done();
+    take_screen(w.clock->take_in_sweep(done), done);
     ask_next();
 }
 
-// The finish always shows one full loop of the colours: the passes that did
-// not run are drawn as the program draws them, on a copy.
-void finish_loop() {
-    if (w.passes < GIF_FINISH_PASSES) {
+// The finish always shows one full loop of the colours, each pass a frame of
+// its own. A pass the program drew has just drawn every cell, over any text
+// too: the screen is its frame, in every area. The passes that did not run
+// are drawn as the program draws them, on a copy.
+void take_pass(int pass) {
+    std::uint64_t start_cs = 0;
+    if (!w.clock->take_pass(pass, &start_cs)) return;
+    if (pass <= w.passes) return take_at(screen.pixels, start_cs);
+    const CycleCells& f = w.finish;
+    const auto side = static_cast<std::int16_t>(f.cells != nullptr && f.side > 0 ? std::min(f.side, MAX_SIDE) : 0);
+    if (pass == w.passes + 1) {
         std::memcpy(picture, screen.pixels, sizeof picture);
-        const CycleCells& f = w.finish;
-        const auto side = static_cast<std::int16_t>(f.cells != nullptr && f.side > 0 ? std::min(f.side, MAX_SIDE) : 0);
         for (int y = 0; y < side; ++y)
             for (int x = 0; x < side; ++x) states[y][x] = f.cells[y * f.stride + x];
-        for (int pass = w.passes + 1; pass <= GIF_FINISH_PASSES; ++pass) {
-            colour_pass(
-                side, [](std::int16_t x, std::int16_t y) -> std::int16_t& { return states[y][x]; },
-                [&f](std::int16_t v, std::int16_t x, std::int16_t y) {
-                    picture[f.top + y][f.left + x] = static_cast<std::uint8_t>(cell_colour(v));
-                });
-            std::uint64_t tick = 0;
-            if (w.clock->take_pass(pass, &tick)) take(picture, tick);
-        }
     }
+    colour_pass(
+        side, [](std::int16_t x, std::int16_t y) -> std::int16_t& { return states[y][x]; },
+        [&f](std::int16_t v, std::int16_t x, std::int16_t y) {
+            picture[f.top + y][f.left + x] = static_cast<std::uint8_t>(cell_colour(v));
+        });
+    take_at(picture, start_cs);
+}
+
+void finish_loop() {
+    for (int pass = w.passes + 1; pass <= GIF_FINISH_PASSES; ++pass) take_pass(pass);
     end(w.clock->finish_end_cs());
 }
 
@@ -165,6 +249,11 @@ void on_capture(const Capture& capture, void* /*context*/) {
     switch (capture.moment) {
         case CaptureMoment::cycle_stands:
             w.grid = *capture.cells;
+            if (w.area == GifArea::cells && w.grid.cells != nullptr) {
+                const int side = std::min(w.grid.side, MAX_SIDE);
+                for (int y = 0; y < side; ++y)
+                    for (int x = 0; x < side; ++x) before[y][x] = w.grid.cells[y * w.grid.stride + x];
+            }
             break;
         case CaptureMoment::finish_begins:
             w.finish = *capture.cells;
@@ -176,12 +265,10 @@ void on_capture(const Capture& capture, void* /*context*/) {
             w.clock->begin_sweep(w.cells);
             ask_next();
             break;
-        case CaptureMoment::colour_pass_done: {
+        case CaptureMoment::colour_pass_done:
             ++w.passes;
-            std::uint64_t tick = 0;
-            if (w.clock->take_pass(w.passes, &tick)) take_screen(tick);
+            take_pass(w.passes);
             break;
-        }
         case CaptureMoment::before_final_clear:
             if (in_sweep()) end_here();  // Esc or F10
             else finish_loop();
@@ -213,7 +300,8 @@ void on_capture(const Capture& capture, void* /*context*/) {
 void gif_writer(const OutputSettings& settings) {
     if (settings.gif.empty()) return;
     w.path = settings.gif;
-    w.grid_area = settings.gif_grid_area;
+    w.area = settings.gif_area;
+    w.scale = settings.gif_scale;
     w.clock.emplace(settings.gif_fps, run_clock_speed());
     w.encoder.reset();
     w.file.abandon();

@@ -50,6 +50,10 @@ int write_indexed_png(const char* path, const IndexedImage& image) {
     png_color colors[16];
     for (int i = 0; i < 16; ++i) colors[i] = {PALETTE[i].r, PALETTE[i].g, PALETTE[i].b};
     png_set_PLTE(png, info, colors, 16);
+    // Pixels per unit across and down: a pixel's width to its height is their inverse ratio.
+    if (image.aspect_width > 0 && image.aspect_height > 0 && image.aspect_width != image.aspect_height)
+        png_set_pHYs(png, info, static_cast<png_uint_32>(image.aspect_height), static_cast<png_uint_32>(image.aspect_width),
+                     PNG_RESOLUTION_UNKNOWN);
     png_write_info(png, info);
     png_set_packing(png);  // one index per byte in memory, four bits in the file
     for (int y = 0; y < image.height; ++y) {
@@ -85,6 +89,13 @@ bool read_indexed_png(const char* path, IndexedImage& image) {
     for (int i = 0; i < color_count; ++i) image.palette.push_back({colors[i].red, colors[i].green, colors[i].blue});
     png_set_packing(png);
     png_read_update_info(png, info);
+    png_uint_32 per_x = 0, per_y = 0;
+    int unit = 0;
+    image.aspect_width = image.aspect_height = 1;
+    if (png_get_pHYs(png, info, &per_x, &per_y, &unit) != 0 && per_x > 0 && per_y > 0 && per_x <= 1000000 && per_y <= 1000000) {
+        image.aspect_width = static_cast<int>(per_y);
+        image.aspect_height = static_cast<int>(per_x);
+    }
     image.width = static_cast<int>(png_get_image_width(png, info));
     image.height = static_cast<int>(png_get_image_height(png, info));
     image.pixels.assign(static_cast<std::size_t>(image.width) * image.height, 0);

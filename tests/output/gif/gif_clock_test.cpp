@@ -81,34 +81,41 @@ TEST(GifClock, ASweepOfNoCellsTakesItsTicksAtItsStart) {
     EXPECT_EQ(clock.next_tick(), 50u);
 }
 
-TEST(GifClock, TheFinishShowsSixteenPassesOfATenthOfASecond) {
-    // 99 sweeps at 60 a second end at 1.65 s; the passes then run to 3.25 s.
+TEST(GifClock, TheFinishShowsSixteenPassesOfATenthOfASecondEach) {
+    // 99 sweeps at 60 a second end at 1.65 s; the first tick after them is
+    // tick 42 (1.68 s), where the passes begin: 10 cs each, one frame each.
     GifClock clock(25, 60);
     sweep_frames(clock, 99, 10000);
-    EXPECT_EQ(clock.next_tick(), 42u) << "1.68 s, the first tick after the sweeps";
-    std::vector<std::pair<int, std::uint64_t>> taken;
+    EXPECT_EQ(clock.next_tick(), 42u);
+    std::vector<std::uint64_t> starts;
     for (int pass = 1; pass <= 20; ++pass) {
-        std::uint64_t tick = 0;
-        if (clock.take_pass(pass, &tick)) taken.emplace_back(pass, tick);
+        std::uint64_t cs = 0;
+        if (clock.take_pass(pass, &cs)) starts.push_back(cs);
     }
-    // Pass p lasts from 1.55 + p/10 s: 2 or 3 ticks of 0.04 s each, one frame.
-    const std::vector<std::pair<int, std::uint64_t>> expected = {
-        {1, 42}, {2, 44}, {3, 47}, {4, 49}, {5, 52}, {6, 54}, {7, 57}, {8, 59},
-        {9, 62}, {10, 64}, {11, 67}, {12, 69}, {13, 72}, {14, 74}, {15, 77}, {16, 79}};
-    EXPECT_EQ(taken, expected);
-    EXPECT_EQ(clock.finish_end_cs(), 325u);
+    ASSERT_EQ(starts.size(), 16u) << "passes beyond the loop show nothing";
+    for (std::size_t i = 0; i < starts.size(); ++i) EXPECT_EQ(starts[i], 168u + 10 * i) << "pass " << i + 1;
+    EXPECT_EQ(clock.finish_end_cs(), 328u);
 }
 
-TEST(GifClock, AtFewFramesASecondSomePassesShowNoFrame) {
-    GifClock clock(4, 60);  // a tick every 0.25 s; no sweeps: the finish starts at 0
-    std::vector<int> shown;
-    for (int pass = 1; pass <= 16; ++pass) {
-        std::uint64_t tick = 0;
-        if (clock.take_pass(pass, &tick)) shown.push_back(pass);
+// The frame rate decides the sweeps' frames only: at 4 frames a second, or 7,
+// every pass still has its 10 cs, so the loop beats evenly.
+TEST(GifClock, EveryPassHasItsOwnFrameAtAnyFrameRate) {
+    struct Case {
+        int fps, speed, sweeps;
+        std::uint64_t first_cs;  // the first tick at or after the sweeps' end
+    };
+    const Case cases[] = {{4, 60, 0, 0}, {4, 60, 5, 25}, {7, 60, 5, 14}, {25, 30, 3, 12}, {50, 10000, 1, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.fps) + " fps, " + std::to_string(c.sweeps) + " sweeps at " + std::to_string(c.speed));
+        GifClock clock(c.fps, c.speed);
+        sweep_frames(clock, c.sweeps, 100);
+        for (int pass = 1; pass <= 16; ++pass) {
+            std::uint64_t cs = 0;
+            ASSERT_TRUE(clock.take_pass(pass, &cs));
+            EXPECT_EQ(cs, c.first_cs + 10u * static_cast<std::uint64_t>(pass - 1));
+        }
+        EXPECT_EQ(clock.finish_end_cs(), c.first_cs + 160);
     }
-    const std::vector<int> expected = {1, 3, 6, 8, 11, 13, 16};  // ticks at 0, 0.25, 0.5, ... 1.5 s
-    EXPECT_EQ(shown, expected);
-    EXPECT_EQ(clock.finish_end_cs(), 160u);
 }
 
 }  // namespace
