@@ -13,9 +13,13 @@ const TYPES = {
   '.png': 'image/png',
 };
 
+// An address as long as a browser sends (2 MiB, Chromium's most), with room
+// for the other headers: the page itself says when its words are too many.
+const MAX_HEADERS = 2 * 1024 * 1024 + 64 * 1024;
+
 export function serve(root, port = 0) {
   const base = normalize(root + sep);
-  const server = createServer(async (request, response) => {
+  const server = createServer({ maxHeaderSize: MAX_HEADERS }, async (request, response) => {
     let file;
     try {
       const path = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);

@@ -378,6 +378,26 @@ async function pageGroup(browser) {
     errorCase('a session to replay is a usage error: the page reads no files', '?replay=run.session', 2,
       /cannot read --replay=run.session: this program has no files/),
     errorCase('no display mode says so', '?args=8+10+10&adapter=none', 1, /Program requires EGA or VGA 16 color display/),
+    // Addresses longer than the program's stack takes: a usage error on the
+    // page, never a trap under a bar that still says "Running.".
+    errorCase('a word of 1 MiB is a usage error said on the page', `?args=8+10+10&keys=${'x'.repeat(1 << 20)}`, 2,
+      /the address's words take \d+ bytes \(4 words\); the page takes at most 262144[\s\S]*page's help/),
+    errorCase('70,000 words are a usage error said on the page', `?args=${Array(70000).fill('8').join('+')}`, 2,
+      /the address's words take \d+ bytes \(70000 words\); the page takes at most 262144/),
+    {
+      // A link of 15,000 presses (about 100 KB): the server takes the address, the page runs it.
+      name: 'a shared link of 15,000 presses is served and runs',
+      run: () => {
+        const presses = Array.from({ length: 15000 }, (_, i) => `${i + 1}:x`);
+        const query = addressOf(['8', '3', '100', '--speed=max', `--keys=${presses.join(',')},${finish(3, 100)}:Space`]);
+        return runPage(browser, { name: 'long link', query }, async (page, state, problems) => {
+          if (query.length < 100000) problems.push(`the address is only ${query.length} bytes`);
+          if (state.status !== 0) problems.push(`exit status ${state.status}`);
+          const shown = await page.evaluate(() => document.getElementById('messages').textContent);
+          if (shown !== '') problems.push(`the page shows ${JSON.stringify(shown)}`);
+        });
+      },
+    },
     {
       name: "the bar shows how the run settles, as the native report says",
       run: () => runPage(browser, { name: 'outcome', query: `?args=4+200+30&speed=max&keys=${finish(200, 30)}:Space` },

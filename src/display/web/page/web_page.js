@@ -576,6 +576,18 @@
     return factory;
   }
 
+  // The program gets its words on its stack (1 MiB): their bytes, an end
+  // byte and a pointer each may take a quarter of it, the rest is the run's.
+  // A longer command line is a usage error said on the page, never a trap.
+  const WORDS_LIMIT = 256 * 1024;
+  function wordsTooLong(words) {
+    let bytes = 4;
+    for (const w of words) bytes += new TextEncoder().encode(w).length + 1 + 4;
+    if (bytes <= WORDS_LIMIT) return null;
+    return `vorlix: the address's words take ${bytes} bytes (${words.length} words); the page takes at most ${WORDS_LIMIT}: ` +
+      'a shorter key script, fewer words';
+  }
+
   // Starts a run of the program on a command line; the run under way, if
   // any, is left behind.
   function startRun(words, { files = null, typed = [] } = {}) {
@@ -602,6 +614,16 @@
     overlay.classList.remove('on');
     if (reason) {
       failed(reason);
+      return;
+    }
+    const tooLong = wordsTooLong(words);
+    if (tooLong) {
+      output(tooLong, true);
+      output("Try 'vorlix --help' for more information.", true);
+      state.status = 2;
+      state.state = 'ended';
+      showNotice('');
+      showStatus();
       return;
     }
     showNotice(lines === 0 ? 'Loading…' : '');
