@@ -172,6 +172,13 @@ int main(int argc, char** argv) {
         const long held = resident_kb() - before;
         std::printf("   %3d states: %.0f MB (%s)\n", states, held / 1024.0, verdict(held < 1024 * 1024));
     }
+    {
+        // As many cells in one column: held on its side, as little.
+        const long before = resident_kb();
+        Board board(BoardSpec{1, 16384 * 16384, 16, 0}, 0, fastest);
+        board.step(2);
+        std::printf("   1 x 268435456, 16 states: %.0f MB\n", (resident_kb() - before) / 1024.0);
+    }
     std::printf("\nload average at the end %s\n", load_average().c_str());
     return 0;
 }

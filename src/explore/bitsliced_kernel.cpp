@@ -52,6 +52,15 @@ constexpr std::size_t SCRATCH_BYTES = 256 * 1024;
 // than it saves on a small board.
 constexpr std::size_t CELLS_A_THREAD = 1 << 16;
 
+// A board taller than it is wide is held on its side (the rule is the same
+// seen either way): a row of planes then never spends a vector's room and its
+// gap on a few cells, which made a 1 x N board a thousand bytes a cell.
+BoardSpec held_as(const BoardSpec& spec) {
+    BoardSpec held = spec;
+    if (spec.height > spec.width) std::swap(held.width, held.height);
+    return held;
+}
+
 // One band of rows a thread, so never more threads than rows.
 int threads_for(const BoardSpec& spec, int threads) {
     if (threads > 0) return std::min(threads, spec.height);
@@ -62,13 +71,15 @@ int threads_for(const BoardSpec& spec, int threads) {
 class BitslicedKernel final : public Kernel {
 public:
     BitslicedKernel(const BoardSpec& spec, int threads, const RowKernel& row)
-        : spec_(spec), layout_(plane_layout(spec.width, spec.states)), row_(row), pool_(threads_for(spec, threads)) {
+        : spec_(held_as(spec)), on_side_(spec.height > spec.width), layout_(plane_layout(spec_.width, spec_.states)),
+          row_(row), pool_(threads_for(spec_, threads)) {
         const std::size_t row_words = layout_.row_words();
-        const std::size_t cells = row_words * spec.height + GAP;
+        const std::size_t cells = row_words * spec_.height + GAP;
         old_ = Words(cells);
         new_ = Words(cells);
-        bands_ = std::min(pool_.size(), spec.height);
-        const int band_rows = spec.height / bands_;
+        bytes_ = 2 * cells * 8;
+        bands_ = std::min(pool_.size(), spec_.height);
+        const int band_rows = spec_.height / bands_;
         const std::size_t by_cache = 1 + SCRATCH_BYTES / (3 * row_words * 8);
         depth_ = static_cast<int>(std::clamp<std::size_t>(std::min<std::size_t>(by_cache, band_rows / 8), 1, MAX_DEPTH));
         scratch_rows_ = 3 * static_cast<std::size_t>(depth_ - 1);
@@ -76,10 +87,15 @@ public:
             scratch_.emplace_back(scratch_rows_ * row_words + GAP);
             moved_.emplace_back(static_cast<std::size_t>(layout_.words));
             band_moved_.push_back(0);
+            bytes_ += (scratch_rows_ * row_words + GAP + layout_.words) * 8;
         }
     }
 
     void put_rows(int y0, int rows, const std::uint8_t* states) override {
+        if (on_side_) {
+            put_columns(y0, rows, states);
+            return;
+        }
         const int chunk = conversion_rows();
         auto convert = [&](int task) {
             const int from = task * chunk;
@@ -92,6 +108,10 @@ public:
     }
 
     void get_rows(int y0, int rows, std::uint8_t* out) const override {
+        if (on_side_) {
+            get_columns(y0, rows, out);
+            return;
+        }
         const int chunk = conversion_rows();
         auto convert = [&](int task) {
             const int from = task * chunk;
@@ -121,11 +141,64 @@ public:
 
     const char* name() const override { return row_.name; }
     int threads() const override { return pool_.size(); }
+    std::size_t bytes() const override { return bytes_; }
 
 private:
+    // On its side, the rows y0 .. y0 + rows - 1 given are bits y0 .. of every
+    // row held (row x holds the given column x). A task takes one word of
+    // every held row: 64 rows given, its own bits.
+    void put_columns(int y0, int rows, const std::uint8_t* states) {
+        const int width = spec_.height;  // the width given
+        const int first = y0 / 64;
+        const int last = (y0 + rows - 1) / 64;
+        const int words = words_a_task();
+        auto convert = [&](int task) {
+            const int end = std::min(last + 1, first + (task + 1) * words);
+            for (int word = first + task * words; word < end; ++word) {
+                const int from = std::max(y0, 64 * word);
+                const int to = std::min(y0 + rows, 64 * word + 64);
+                const std::uint64_t mask =
+                    (to - from == 64 ? ~std::uint64_t{0} : ((std::uint64_t{1} << (to - from)) - 1)) << (from - 64 * word);
+                std::uint8_t column[64] = {};
+                for (int x = 0; x < width; ++x) {
+                    for (int y = from; y < to; ++y) column[y - 64 * word] = states[static_cast<std::size_t>(y - y0) * width + x];
+                    std::uint64_t* row = board_row(old_, x) + GAP + word;
+                    for (int b = 0; b < layout_.planes; ++b) {
+                        std::uint64_t& cells = row[b * layout_.stride];
+                        cells = (cells & ~mask) | (pack_plane(column, b) & mask);
+                    }
+                }
+            }
+        };
+        pool_.run((last - first + words) / words, convert);
+        for (int x = 0; x < width; ++x) refresh_ghosts(layout_, board_row(old_, x));
+    }
+
+    void get_columns(int y0, int rows, std::uint8_t* out) const {
+        const int width = spec_.height;
+        const int first = y0 / 64;
+        const int last = (y0 + rows - 1) / 64;
+        const int words = words_a_task();
+        auto convert = [&](int task) {
+            const int end = std::min(last + 1, first + (task + 1) * words);
+            for (int word = first + task * words; word < end; ++word) {
+                const int from = std::max(y0, 64 * word);
+                const int to = std::min(y0 + rows, 64 * word + 64);
+                std::uint8_t column[64];
+                for (int x = 0; x < width; ++x) {
+                    unpack_word(layout_, board_row(old_, x), word, column);
+                    for (int y = from; y < to; ++y) out[static_cast<std::size_t>(y - y0) * width + x] = column[y - 64 * word];
+                }
+            }
+        };
+        pool_.run((last - first + words) / words, convert);
+    }
+
     // Rows a task converts: small pieces, taken by whichever thread is free,
     // so that a thread the machine holds back delays no one.
     int conversion_rows() const { return std::max(1, 32768 / spec_.width); }
+    // On its side, the words of every held row a task converts: as many cells.
+    int words_a_task() const { return std::max(1, 32768 / (64 * spec_.height)); }
 
     // Rows [from, to) of `rows` for share `task` of bands_.
     std::pair<int, int> share(int rows, int task) const {
@@ -192,7 +265,8 @@ private:
         return n;
     }
 
-    BoardSpec spec_;
+    BoardSpec spec_;  // as held: on its side when taller than wide
+    bool on_side_ = false;
     PlaneLayout layout_;
     const RowKernel& row_;
     mutable WorkerPool pool_;
@@ -204,6 +278,7 @@ private:
     std::vector<Words> scratch_;
     std::vector<Words> moved_;
     std::vector<std::uint64_t> band_moved_;
+    std::size_t bytes_ = 0;
 };
 
 }  // namespace

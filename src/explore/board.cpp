@@ -124,5 +124,6 @@ void Board::load(const std::uint8_t* states, std::uint64_t generation) {
 
 const char* Board::kernel_name() const { return kernel_->name(); }
 int Board::threads() const { return kernel_->threads(); }
+std::size_t Board::memory() const { return kernel_->bytes(); }
 
 }  // namespace explore

@@ -3,6 +3,7 @@
 // A board and a seed always give the same course.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -28,7 +29,7 @@ class Kernel;
 class Board {
 public:
     // threads 0: every core the board has work for (one a 65536 cells at
-    // most), else that many; never more than the board has rows. The start
+    // most), else that many; never more than its shorter side. The start
     // is drawn from the seed. Throws std::invalid_argument with check_spec's
     // reason for an unusable spec.
     explicit Board(const BoardSpec& spec, int threads = 0);
@@ -56,6 +57,9 @@ public:
     // Which kernel runs ("avx512-bitsliced", "portable", ...).
     const char* kernel_name() const;
     int threads() const;
+    // The memory the kernel holds for the board, in bytes (about two a cell
+    // at most on a large board, whatever its shape).
+    std::size_t memory() const;
 
 private:
     BoardSpec spec_;

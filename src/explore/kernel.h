@@ -2,6 +2,7 @@
 // layout and advances them by whole generations.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -19,6 +20,8 @@ public:
     virtual std::uint64_t step(std::uint64_t generations) = 0;
     virtual const char* name() const = 0;
     virtual int threads() const = 0;
+    // The memory it holds for the board, in bytes.
+    virtual std::size_t bytes() const = 0;
 };
 
 struct RowKernel;

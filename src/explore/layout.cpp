@@ -48,19 +48,32 @@ void refresh_ghosts(const PlaneLayout& layout, std::uint64_t* row) {
     }
 }
 
+std::uint64_t pack_plane(const std::uint8_t* states64, int plane) {
+    std::uint64_t word = 0;
+    for (int k = 0; k < 8; ++k) {
+        std::uint64_t eight;
+        std::memcpy(&eight, states64 + 8 * k, 8);
+        word |= gather_bits(eight, plane) << (8 * k);
+    }
+    return word;
+}
+
+void unpack_word(const PlaneLayout& layout, const std::uint64_t* row, int word, std::uint8_t* states64) {
+    for (int k = 0; k < 8; ++k) {
+        std::uint64_t eight = 0;
+        for (int b = 0; b < layout.planes; ++b) {
+            const std::uint64_t byte = (row[b * layout.stride + GAP + word] >> (8 * k)) & 0xFF;
+            eight |= spread.bytes[byte] << b;
+        }
+        std::memcpy(states64 + 8 * k, &eight, 8);
+    }
+}
+
 void states_to_planes(const PlaneLayout& layout, const std::uint8_t* states, std::uint64_t* row) {
     const int full = layout.width / 64;
     for (int b = 0; b < layout.planes; ++b) {
         std::uint64_t* cells = row + b * layout.stride + GAP;
-        for (int w = 0; w < full; ++w) {
-            std::uint64_t word = 0;
-            for (int k = 0; k < 8; ++k) {
-                std::uint64_t eight;
-                std::memcpy(&eight, states + 64 * w + 8 * k, 8);
-                word |= gather_bits(eight, b) << (8 * k);
-            }
-            cells[w] = word;
-        }
+        for (int w = 0; w < full; ++w) cells[w] = pack_plane(states + 64 * w, b);
         if (full < layout.words) {
             std::uint64_t word = 0;
             for (int x = 64 * full; x < layout.width; ++x) word |= std::uint64_t((states[x] >> b) & 1) << (x % 64);
@@ -73,16 +86,7 @@ void states_to_planes(const PlaneLayout& layout, const std::uint8_t* states, std
 
 void planes_to_states(const PlaneLayout& layout, const std::uint64_t* row, std::uint8_t* states) {
     const int full = layout.width / 64;
-    for (int w = 0; w < full; ++w) {
-        for (int k = 0; k < 8; ++k) {
-            std::uint64_t eight = 0;
-            for (int b = 0; b < layout.planes; ++b) {
-                const std::uint64_t byte = (row[b * layout.stride + GAP + w] >> (8 * k)) & 0xFF;
-                eight |= spread.bytes[byte] << b;
-            }
-            std::memcpy(states + 64 * w + 8 * k, &eight, 8);
-        }
-    }
+    for (int w = 0; w < full; ++w) unpack_word(layout, row, w, states + 64 * w);
     for (int x = 64 * full; x < layout.width; ++x) {
         int s = 0;
         for (int b = 0; b < layout.planes; ++b) s |= int((row[b * layout.stride + GAP + x / 64] >> (x % 64)) & 1) << b;

@@ -31,6 +31,11 @@ PlaneLayout plane_layout(int width, int states);
 // Sets the ghosts of one row (all its planes) from its cells.
 void refresh_ghosts(const PlaneLayout& layout, std::uint64_t* row);
 
+// The bits of one plane of 64 states (a byte each): state k at bit k.
+std::uint64_t pack_plane(const std::uint8_t* states64, int plane);
+// The 64 states held by word `word` of a row's planes.
+void unpack_word(const PlaneLayout& layout, const std::uint64_t* row, int word, std::uint8_t* states64);
+
 // One row between states (a byte a cell) and planes; the ghosts are set too.
 void states_to_planes(const PlaneLayout& layout, const std::uint8_t* states, std::uint64_t* row);
 void planes_to_states(const PlaneLayout& layout, const std::uint64_t* row, std::uint8_t* states);

@@ -30,6 +30,7 @@ public:
     }
     const char* name() const override { return "reference"; }
     int threads() const override { return 1; }
+    std::size_t bytes() const override { return current_.size() + next_.size(); }
 
 private:
     std::size_t cells() const { return static_cast<std::size_t>(width_) * height_; }

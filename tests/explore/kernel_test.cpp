@@ -173,6 +173,44 @@ TEST(ExploreKernels, AgreeOverLongRuns) {
     }
 }
 
+// A board taller than wide, drawn and read in pieces that do not fall on a
+// word: the kernels hold it on its side.
+TEST(ExploreKernels, TallBoardsDrawnInPieces) {
+    const BoardSpec specs[] = {{100, 100000, 16, 2}, {3, 1500000, 5, 3}};
+    for (const BoardSpec& spec : specs) {
+        Board reference(spec, 1, "reference");
+        const std::vector<std::uint8_t> start = states_of(reference);
+        reference.step(4);
+        const std::vector<std::uint8_t> fourth = states_of(reference);
+        for (const std::string& kernel : fast_kernels()) {
+            for (const int threads : {1, 4}) {
+                SCOPED_TRACE(kernel + " threads " + std::to_string(threads) + " " + shape(spec));
+                Board board(spec, threads, kernel);
+                ASSERT_EQ(states_of(board), start);
+                board.step(4);
+                ASSERT_EQ(states_of(board), fourth);
+                EXPECT_EQ(board.last_changed(), reference.last_changed());
+            }
+        }
+    }
+}
+
+// About two bytes a cell whatever the board's shape: a narrow board once took
+// a thousand.
+TEST(ExploreKernels, MemoryNearTwoBytesACell) {
+    const BoardSpec specs[] = {{1, 1 << 18, 16, 0},    {1 << 18, 1, 16, 0},  {7, 100000, 255, 0},
+                               {4096, 512, 255, 0},    {2048, 2048, 16, 0},  {300, 3000, 2, 0}};
+    for (const BoardSpec& spec : specs) {
+        for (const std::string& kernel : explore::usable_kernels()) {
+            SCOPED_TRACE(kernel + " " + shape(spec));
+            const Board board(spec, 1, kernel);
+            const double cells = double(spec.width) * spec.height;
+            EXPECT_LE(double(board.memory()), 2.3 * cells + (1 << 20));
+            EXPECT_GE(double(board.memory()), cells / 8);  // it does count the board
+        }
+    }
+}
+
 // Back to a kept checkpoint and forward again lands where running straight
 // forward did, on every kernel; so does a reset and a rerun from the start.
 TEST(ExploreKernels, BackToACheckpointAndForwardIsTheSameCourse) {
