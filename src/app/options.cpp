@@ -16,6 +16,8 @@ const char* const USAGE =
     "                           ega 640x350 only, none neither (default vga)\n"
     "  --speed=N|max            cycles per second, 1 to 10000, or unpaced\n"
     "                           (default 60 in a window, max headless)\n"
+    "  --calm                   the finish's colour passes at most 3 a second\n"
+    "                           (for people sensitive to flicker)\n"
     "  --scale=N                window size as a multiple of the screen, 1 to 16\n"
     "                           (default, and at most: the largest that fits)\n"
     "  --scaling=integer|fit    a window of any other size shows the picture at the\n"
@@ -120,6 +122,11 @@ struct OptionRule {
 constexpr OptionRule OPTION_RULES[] = {
     {"--help", "", [](std::string_view, Options& o, Seen&) { return o.help = true; }},
     {"--version", "", [](std::string_view, Options& o, Seen&) { return o.version = true; }},
+    {"--calm", "",
+     [](std::string_view, Options& o, Seen& seen) {
+         seen.not_explore = seen.not_explore ? seen.not_explore : "--calm";
+         return o.machine.calm = true;
+     }},
     {"--fullscreen", "", [](std::string_view, Options& o, Seen&) { return o.view.fullscreen = true; }},
     {"--video", "window or headless",
      [](std::string_view v, Options& o, Seen&) {

@@ -4,10 +4,14 @@
 
 #include "display/display.h"
 #include "machine/look_gate.h"
+#include "machine/run_settings.h"
 
 namespace {
 
 constexpr auto PAUSE = std::chrono::milliseconds(100);
+// --calm: a pass every 340 ms at the least is 3 in any second, the common
+// limit for flashes that can set off a seizure.
+constexpr auto CALM_PAUSE = std::chrono::milliseconds(340);
 // How often the sweep is checked against its schedule, per cycle: about every
 // 4 ms of its slot, a quarter of a frame, so that the picture moves smoothly
 // while each wake-up still has work to do.
@@ -73,7 +77,7 @@ void pace_begin_cycle(int cells) {
 
 void pace_pause() {
     if (display == nullptr || !display->shows_the_run()) return;
-    display->sleep_until(display->now() + PAUSE);
+    display->sleep_until(display->now() + (machine_settings.calm ? CALM_PAUSE : PAUSE));
 }
 
 bool pace_waiting_for_slot() { return waiting_for_slot; }

@@ -12,7 +12,8 @@ void pace_begin_cycle(int cells);
 
 // The pause between two colour-cycling passes: sleeps 0.1 s on a display
 // that shows the run, whatever the speed (no display shows colours faster,
-// and counting instead would burn a core and strobe); none on one that does not.
+// and counting instead would burn a core and strobe), 0.34 s with --calm;
+// none on one that does not.
 void pace_pause();
 
 // True while pace_begin_cycle waits for the start of a sweep's slot: the next

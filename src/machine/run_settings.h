@@ -10,6 +10,7 @@ struct MachineSettings {
     // The pace of the run's own clock (the GIF's, and the one a session
     // records); -1: the speed. A replay keeps the pace the session recorded.
     int clock_speed = -1;
+    bool calm = false;  // the finish's colour passes at most 3 a second
 };
 
 extern MachineSettings machine_settings;  // the run's, from its start

@@ -16,7 +16,7 @@ namespace {
 constexpr std::size_t MAX_WORDS = 64;
 
 // Options that never take the next word: switches, and --report, whose value may be left out.
-constexpr std::string_view SWITCH_NAMES[] = {"--help", "--version", "--fullscreen", "--report", "--explore"};
+constexpr std::string_view SWITCH_NAMES[] = {"--help", "--version", "--fullscreen", "--calm", "--report", "--explore"};
 constexpr std::string_view VALUE_NAMES[] = {"--video", "--adapter", "--speed", "--scale", "--scaling", "--keys",
                                             "--screenshot", "--record", "--replay", "--gif", "--gif-fps",
                                             "--gif-area", "--gif-scale", "--stats", "--loop-gif", "--board", "--states",
@@ -63,6 +63,7 @@ std::vector<std::string> written_out(const Options& o) {
     if (o.view.scale != 0) words.push_back("--scale=" + std::to_string(o.view.scale));
     words.emplace_back(o.view.scaling == Scaling::fit ? "--scaling=fit" : "--scaling=integer");
     if (o.view.fullscreen) words.emplace_back("--fullscreen");
+    if (o.machine.calm) words.emplace_back("--calm");
     if (!o.keys.empty()) words.push_back("--keys=" + o.keys);
     if (!o.output.screenshot.empty()) words.push_back("--screenshot=" + o.output.screenshot);
     if (!o.output.record.empty()) words.push_back("--record=" + o.output.record);
@@ -91,7 +92,7 @@ bool same_options(const Options& a, const Options& b) {
            a.keys == b.keys && a.output.screenshot == b.output.screenshot &&
            a.output.record == b.output.record && a.replay == b.replay && a.view.replaying == b.view.replaying &&
            a.output.gif == b.output.gif && a.output.gif_fps == b.output.gif_fps &&
-           a.output.gif_area == b.output.gif_area && a.output.gif_scale == b.output.gif_scale;
+           a.output.gif_area == b.output.gif_area && a.output.gif_scale == b.output.gif_scale && a.machine.calm == b.machine.calm;
 }
 
 }  // namespace

@@ -162,20 +162,25 @@ namespace {
 // speed (unpaced too: no display shows colours faster), and none on one that
 // shows nothing.
 TEST(ColourCyclingPause, LastsATenthOfASecondWhereShownAtEverySpeedAndNoTimeElsewhere) {
-    for (const int speed : {0, 1, 60, 10000}) {
-        for (const bool shown : {true, false}) {
-            SCOPED_TRACE("speed " + std::to_string(speed) + (shown ? ", shown" : ", not shown"));
-            FakeClock clock;
-            clock.shown = shown;
-            start_run(MachineSettings{.speed = speed}, &clock);
-            clock.time += 5s;
-            colour_cycling_pause();
-            colour_cycling_pause();
-            stop_run();
-            if (shown)
-                EXPECT_EQ(clock.sleeps, (std::vector<FakeClock::Sleep>{{0, 5s + 100ms}, {0, 5s + 200ms}}));
-            else
-                EXPECT_TRUE(clock.sleeps.empty());
+    // --calm holds each pause to 0.34 s: never more than 3 passes in a second.
+    for (const bool calm : {false, true}) {
+        for (const int speed : {0, 1, 60, 10000}) {
+            for (const bool shown : {true, false}) {
+                SCOPED_TRACE("speed " + std::to_string(speed) + (shown ? ", shown" : ", not shown") +
+                             (calm ? ", calm" : ""));
+                FakeClock clock;
+                clock.shown = shown;
+                start_run(MachineSettings{.speed = speed, .calm = calm}, &clock);
+                clock.time += 5s;
+                colour_cycling_pause();
+                colour_cycling_pause();
+                stop_run();
+                const auto pause = calm ? 340ms : 100ms;
+                if (shown)
+                    EXPECT_EQ(clock.sleeps, (std::vector<FakeClock::Sleep>{{0, 5s + pause}, {0, 5s + 2 * pause}}));
+                else
+                    EXPECT_TRUE(clock.sleeps.empty());
+            }
         }
     }
 }

@@ -188,6 +188,7 @@ TEST(Options, UsageErrorsSayWhatIsValid) {
         {{"--gif-area=square"}, "vorlix: invalid value for --gif-area: 'square' (valid: screen, grid or cells)"},
         {{"--gif-scale=9"}, "vorlix: invalid value for --gif-scale: '9' (valid: 1 to 8)"},
         {{"--gif-fps=0"}, "vorlix: invalid value for --gif-fps: '0' (valid: 1 to 50)"},
+        {{"--calm=yes"}, "vorlix: option --calm takes no value"},
         {{"--frobnicate"}, "vorlix: unknown option '--frobnicate'"},
         {{"--keys=99999999999999999999:F1"},
          "vorlix: bad --keys script: look 99999999999999999999 is not in the range 1 to " + max},
