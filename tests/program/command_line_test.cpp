@@ -120,6 +120,15 @@ TEST(Messages, ControlCharactersOfEveryKindAreEscaped) {
     std::filesystem::remove_all(dir);
 }
 
+// The ends of each range are values the options take.
+TEST(Options, TheEndsOfEachRangeAreTaken) {
+    for (const char* option : {"--speed=1", "--speed=10000", "--speed=max", "--scale=1", "--scale=16", "--gif-fps=1", "--gif-fps=50"}) {
+        const ProcessResult r = run_vorlix({"--video=headless", option, "8", "1", "10"});
+        EXPECT_EQ(r.status, 0) << option << ": " << r.err;
+        EXPECT_EQ(r.err, "") << option;
+    }
+}
+
 TEST(Options, UsageErrorsNameTheWordAndExitTwoBeforeAnyDisplay) {
     struct Case {
         std::vector<std::string> args;
@@ -130,6 +139,10 @@ TEST(Options, UsageErrorsNameTheWordAndExitTwoBeforeAnyDisplay) {
         {{"--video=headless", "--speed=0"}, "--speed"},
         {{"--video=headless", "--speed=abc"}, "abc"},
         {{"--video=headless", "--speed=10001"}, "--speed"},
+        {{"--video=headless", "--speed=60x"}, "60x"},  // a number and more is no number
+        {{"--video=headless", "--speed=max1"}, "max1"},
+        {{"--video=headless", "--gif-fps=25fps"}, "25fps"},
+        {{"--video=headless", "--gif-fps=51"}, "--gif-fps"},
         {{"--video=headless", "--speed", "--fullscreen"}, "--speed"},  // an option is no value
         {{"--video=headless", "--scale=0"}, "--scale"},
         {{"--video=headless", "--scale=x2"}, "--scale"},

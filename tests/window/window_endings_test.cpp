@@ -18,6 +18,8 @@
 #include <thread>
 
 #include "output/png/png_file.h"
+#include "session/session_file.h"
+#include "testkit/gif_reader.h"
 #include "testkit/program_texts.h"
 #include "testkit/screen_text.h"
 #include "testkit/window_test.h"
@@ -171,6 +173,7 @@ INSTANTIATE_TEST_SUITE_P(States, DestroyedUnderAManager, testing::Values(0, 1, 2
 // message naming the lost connection and status 1, does not hang, and the
 // screenshot is written from the screen it holds.
 class LostDisplay : public WindowTestWithParam<int> {};
+class LostDisplayFailedOutput : public WindowTest {};
 
 TEST_P(LostDisplay, EndsWithAMessage) {
     const State& state = STATES[GetParam()];
@@ -193,15 +196,45 @@ TEST_P(LostDisplay, EndsWithAMessage) {
     const std::string err = program.stderr_text();
     EXPECT_NE(err.find(display), std::string::npos) << err;
     EXPECT_TRUE(sanitizer_quiet(err)) << err;
-    // Every output is written from what the program holds.
-    for (const std::string& file : {session, gif}) {
-        std::error_code ec;
-        EXPECT_GT(std::filesystem::file_size(file, ec), 0u) << file << " " << ec.message();
-        std::filesystem::remove(file, ec);
-    }
+    // Every output is written whole from what the program holds: the session
+    // read back, cut short with status 1; the GIF decoded.
+    Session recorded;
+    std::string error;
+    EXPECT_TRUE(read_session_file(session.c_str(), recorded, error)) << error;
+    EXPECT_TRUE(recorded.cut_short);
+    EXPECT_EQ(recorded.end_status, 1);
+    const GifRead movie = read_gif(gif);
+    EXPECT_TRUE(movie.ok && !movie.frames.empty()) << movie.error;
+    std::error_code ec;
+    for (const std::string& file : {session, gif}) std::filesystem::remove(file, ec);
     const IndexedImage written = screenshot(shot);
     ASSERT_EQ(written.height, 480) << "the screenshot is written from the screen in memory";
     EXPECT_EQ(row_text(written, 1), first_row(state.args));
+}
+
+// The display goes away and an output cannot be written (its folder removed
+// during the run): status 4, not 1, with the other outputs still whole.
+TEST_F(LostDisplayFailedOutput, IsStatusFour) {
+    auto x = std::make_unique<Xvfb>();
+    ASSERT_TRUE(x->ok());
+    const std::filesystem::path folder = temp_png("lost-folder") + ".d";
+    std::filesystem::create_directories(folder);
+    const std::string shot = (folder / "shot.png").string();
+    const std::string session = temp_png("lost-failed") + ".session";
+    WindowProgram program(*x, {"--screenshot=" + shot, "--record=" + session, "--speed=10", "8", "1000", "60"});
+    ASSERT_FALSE(program.wait_for_window().empty()) << program.stderr_text();
+    std::filesystem::remove_all(folder);
+    std::this_thread::sleep_for(200ms);
+    x.reset();
+    const int status = program.wait_exit(END_LIMIT_MS);
+    EXPECT_EQ(status, 4);
+    const std::string err = program.stderr_text();
+    EXPECT_NE(err.find("cannot write screenshot " + shot + ": No such file or directory"), std::string::npos) << err;
+    Session recorded;
+    std::string error;
+    EXPECT_TRUE(read_session_file(session.c_str(), recorded, error)) << error;
+    std::error_code ec;
+    std::filesystem::remove(session, ec);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryState, LostDisplay, testing::Range(0, static_cast<int>(std::size(STATES))),
