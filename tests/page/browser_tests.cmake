@@ -14,3 +14,8 @@ foreach(group scripts keys touch page hidden)
 endforeach()
 # A pace measured in a hidden tab: alone, not beside the other tests' load.
 set_tests_properties(page.hidden PROPERTIES RUN_SERIAL ON)
+# Explore mode's page: its board against the native program's headless board.
+add_test(NAME page.explore
+  COMMAND ${VORLIX_NODE} ${CMAKE_CURRENT_SOURCE_DIR}/page/explore_page_test.mjs --site ${CMAKE_BINARY_DIR}/site
+    --native ${VORLIX_NATIVE_PROGRAM} --shots ${CMAKE_BINARY_DIR}/page-shots/explore)
+set_tests_properties(page.explore PROPERTIES TIMEOUT 300)

@@ -8,6 +8,11 @@
 'use strict';
 
 (function () {
+  // Explore mode has a page of its own (explore.html, explore_page.js).
+  if (new URLSearchParams(location.search).has('explore')) {
+    location.replace(`explore.html${location.search}`);
+    return;
+  }
   const $ = (id) => document.getElementById(id);
   const stage = $('stage');
   const picture = $('picture');
