@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -57,6 +58,30 @@ double generations_a_second(Board& board, std::uint64_t batch, double least) {
     return median(rates);
 }
 
+// The same for several boards, their timings interleaved (each repetition
+// times every board in turn) so that a change of the machine's load falls
+// on all of them alike.
+std::vector<double> generations_a_second(const std::vector<Board*>& boards, std::uint64_t batch, double least) {
+    std::vector<std::vector<double>> rates(boards.size());
+    for (Board* board : boards) board->step(batch);
+    for (int r = 0; r < reps; ++r) {
+        for (std::size_t i = 0; i < boards.size(); ++i) {
+            std::uint64_t done = 0;
+            const Clock::time_point start = Clock::now();
+            double elapsed = 0;
+            do {
+                boards[i]->step(batch);
+                done += batch;
+                elapsed = seconds_since(start);
+            } while (elapsed < least);
+            rates[i].push_back(static_cast<double>(done) / elapsed);
+        }
+    }
+    std::vector<double> medians;
+    for (const std::vector<double>& r : rates) medians.push_back(median(r));
+    return medians;
+}
+
 double cells(const BoardSpec& spec) { return double(spec.width) * double(spec.height); }
 
 std::string load_average() {
@@ -100,29 +125,45 @@ int main(int argc, char** argv) {
     // The plain loop's spirals form as the others' do: it starts where they run.
     const double plain_rate = generations_a_second(plain, 1, 1.0) * cells(big);
     std::printf("   reference (the plain loop, a cell at a time): %.3g\n", plain_rate);
+    std::vector<std::unique_ptr<Board>> singles;
+    std::vector<Board*> single_ptrs;
+    for (std::size_t i = 1; i < kernels.size(); ++i) {
+        singles.push_back(std::make_unique<Board>(big, 1, kernels[i]));
+        single_ptrs.push_back(singles.back().get());
+    }
+    const std::vector<double> single_rates = generations_a_second(single_ptrs, 16, 0.5);
     double one_core = 0;
     for (std::size_t i = 1; i < kernels.size(); ++i) {
-        Board board(big, 1, kernels[i]);
-        const double rate = generations_a_second(board, 16, 0.5) * cells(big);
+        const double rate = single_rates[i - 1] * cells(big);
         std::printf("   %s: %.3g, %.0fx the plain loop, %.0fx the peer's 4e7\n", kernels[i].c_str(), rate,
                     rate / plain_rate, rate / peer_rate);
         one_core = rate;
     }
+    singles.clear();
     std::printf("   fastest on one core: %.3g (goal 2.5e10: %s)\n\n", one_core, verdict(one_core >= 2.5e10));
 
     std::printf("4096 x 4096, %s, threads 1 to %d (cell updates a second, fraction of linear):\n", fastest.c_str(), cores);
     std::vector<int> counts;
     for (int n = 1; n < cores; n *= 2) counts.push_back(n);
     counts.push_back(cores);
+    std::vector<std::unique_ptr<Board>> scaled;
+    std::vector<Board*> scaled_ptrs;
+    for (const int n : counts) {
+        scaled.push_back(std::make_unique<Board>(big, n, fastest));
+        scaled_ptrs.push_back(scaled.back().get());
+    }
+    const std::vector<double> scaled_rates = generations_a_second(scaled_ptrs, 64, 0.5);
+    // Against one thread of the same run, so that both see the same machine.
+    const double one_thread = scaled_rates[0] * cells(big);
     double all_cores = 0;
     double last_fraction = 0;
-    for (const int n : counts) {
-        Board board(big, n, fastest);
-        const double rate = generations_a_second(board, 64, 0.5) * cells(big);
-        last_fraction = rate / (one_core * n);
-        std::printf("   %2d: %.3g, %.2f\n", n, rate, last_fraction);
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+        const double rate = scaled_rates[i] * cells(big);
+        last_fraction = rate / (one_thread * counts[i]);
+        std::printf("   %2d: %.3g, %.2f\n", counts[i], rate, last_fraction);
         all_cores = rate;
     }
+    scaled.clear();
     std::printf("   every core: %.3g, %.2f of linear (goal 0.7: %s)\n", all_cores, last_fraction,
                 verdict(last_fraction >= 0.7));
     std::printf("   every core against the plain loop on one core: %.0fx; against the peer's 4e7: %.0fx (goal 2000x: %s)\n\n",
