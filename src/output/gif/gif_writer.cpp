@@ -233,8 +233,8 @@ void take_pass(int pass) {
     }
     colour_pass(
         side, [](std::int16_t x, std::int16_t y) -> std::int16_t& { return states[y][x]; },
-        [&f](std::int16_t v, std::int16_t x, std::int16_t y) {
-            picture[f.top + y][f.left + x] = static_cast<std::uint8_t>(cell_colour(v));
+        [top = f.top, left = f.left](std::int16_t v, std::int16_t x, std::int16_t y) {
+            picture[top + y][left + x] = static_cast<std::uint8_t>(cell_colour(v));
         });
     take_at(picture, start_cs);
 }
