@@ -421,6 +421,9 @@ TEST(Utf8, ReadsOneWellFormedSequenceAndNothingElse) {
         {"a lone continuation byte", "\x80", 0, 0},
         {"cut short", "\xE2\x82", 0, 0},
         {"a second byte that is not a continuation", "\xC3(", 0, 0},
+        {"a third byte that is not a continuation", "\xE2\x82(", 0, 0},
+        {"a third byte above the continuations", "\xE2\x82\xC0", 0, 0},
+        {"a fourth byte that is not a continuation", "\xF0\x9F\x98(", 0, 0},
         {"a byte never in UTF-8", "\xFF", 0, 0},
     };
     for (const Case& c : cases) {

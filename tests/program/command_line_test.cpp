@@ -103,6 +103,7 @@ TEST(Messages, ControlCharactersOfEveryKindAreEscaped) {
         {"c1first\xc2\x80last\xc2\x9f", "c1first\\xC2\\x80last\\xC2\\x9F"},
         {"raw\x9b" "2J", "raw\\x9B2J"},
         {"cut\xe2\x82", "cut\\xE2\\x82"},
+        {"third\xe2\x82(", "third\\xE2\\x82("},
         {"kept \xc2\xa0\xc3\xa9\xe2\x82\xac", "kept \xc2\xa0\xc3\xa9\xe2\x82\xac"},  // U+00A0, U+00E9, U+20AC
     };
     for (const auto& c : cases) {

@@ -86,6 +86,8 @@ TEST_F(ShareRun, ARecordedHeadlessRunReplaysToTheSameScreen) {
         {"the dialogue cut by the end of input", {}, "8\n20", 0},
         {"the 350-line mode", {"--adapter=ega", "--keys=100:F3", "12", "20", "40"}, "", 0},
         {"no mode", {"--adapter=none", "8", "5", "10"}, "", 1},
+        // The answers and the presses were never the run's: the session holds none.
+        {"no mode after the dialogue", {"--adapter=none", "--keys=1:F1"}, "8\n5\n10\n", 1},
         {"no cells", {"--keys=1:F1", "8", "5", "0"}, "", 0},
     };
     for (const auto& c : cases) {

@@ -12,6 +12,9 @@
 #include "machine/key_codes.h"
 #include "machine/key_names.h"
 #include "session/session_file.h"
+#include "session/session_recorder.h"
+#include "machine/capture.h"
+#include "testkit/fresh_platform.h"
 
 namespace {
 
@@ -64,6 +67,8 @@ TEST(SessionText, IsTheDocumentedFormat) {
     EXPECT_EQ(session_text(none), "vorlix-session 2\nmode none\nend\n") << "no pace known, none written";
 }
 
+const std::string WORDS_TEXT_FOR_HEX = "vorlix-session 1\nmode 18\nword \\x4a8\nword \\xC3\\xa9\nword 10\n";
+
 TEST(SessionText, EscapesWhatALineCouldNotHold) {
     struct Case {
         std::string word;
@@ -96,6 +101,20 @@ TEST(SessionText, EscapesWhatALineCouldNotHold) {
         ASSERT_TRUE(parse_session(text, back, error)) << error << " for " << c.written;
         EXPECT_EQ(back, s) << c.written;
     }
+}
+
+// A person may write hex digits in either case: in an escape and in a key code.
+TEST(SessionText, ReadsHexDigitsInEitherCase) {
+    Session back;
+    std::string error;
+    ASSERT_TRUE(parse_session(WORDS_TEXT_FOR_HEX + "key 5:0x3b00\nkey 6:0x3B00\nkey 7:0x1c0d\nend\n", back, error)) << error;
+    ASSERT_EQ(back.words.size(), 3u);
+    EXPECT_EQ(back.words[0], "J8");
+    EXPECT_EQ(back.words[1], "\xc3\xa9");
+    ASSERT_EQ(back.presses.size(), 3u);
+    EXPECT_EQ(back.presses[0].code, 0x3B00);
+    EXPECT_EQ(back.presses[1].code, 0x3B00);
+    EXPECT_EQ(back.presses[2].code, 0x1C0D);
 }
 
 TEST(SessionText, ReadsBackEverythingItWrote) {
@@ -263,6 +282,24 @@ TEST(SessionFileMissing, GivesTheSystemsReason) {
     std::string error;
     EXPECT_FALSE(read_session_file("/nonexistent/session", s, error));
     EXPECT_EQ(error, "No such file or directory");
+}
+
+// A run that got no display mode read nothing the program kept: whatever the
+// recorder saw before (a press, a console line), its session holds neither.
+std::string recorded_text;
+TEST(SessionRecorder, ARunWithNoModeKeepsNoPressesAndNoLines) {
+    FreshPlatform platform(Adapter::none);
+    recorded_text.clear();
+    session_recorder_into(OutputSettings{}, [](const std::string& text) { recorded_text = text; });
+    capture_fire({.moment = CaptureMoment::key_entered, .look = 1, .key = KEY_ESC});
+    capture_fire({.moment = CaptureMoment::console_read, .look = 1, .text = "8\n", .length = 2});
+    capture_fire({.moment = CaptureMoment::run_over, .look = 1});
+    EXPECT_EQ(recorded_text.find("\nkey "), std::string::npos) << recorded_text;
+    EXPECT_EQ(recorded_text.find("\nline "), std::string::npos) << recorded_text;
+    Session back;
+    std::string error;
+    EXPECT_TRUE(parse_session(recorded_text, back, error)) << error << "\n" << recorded_text;
+    EXPECT_EQ(back.mode, 0);
 }
 
 }  // namespace
