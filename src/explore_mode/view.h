@@ -2,6 +2,7 @@
 // (a cell as a block of pixels) and out (every n-th cell), a pan that wraps.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -69,13 +70,23 @@ void render_view(const View& view, const std::uint8_t* states, const Pixel (&col
                  std::ptrdiff_t stride) {
     std::vector<int> columns(static_cast<std::size_t>(view.width()));
     for (int u = 0; u < view.width(); ++u) columns[static_cast<std::size_t>(u)] = view.cell_x(u);
+    // One pixel a cell: each row is at most two runs of the board's row (the pan wraps once).
+    const bool cell_a_pixel = view.zoom() == Zoom{1, 1};
+    const int first_column = view.cell_x(0);
     for (int v = 0; v < view.height(); ++v) {
         const std::uint8_t* row = states + static_cast<std::ptrdiff_t>(view.cell_y(v)) * view.board_width();
         Pixel* line = out + v * stride;
         // A row repeated by the zoom is copied, not looked up again.
         if (v > 0 && view.cell_y(v) == view.cell_y(v - 1)) {
-            const Pixel* above = line - stride;
-            for (int u = 0; u < view.width(); ++u) line[u] = above[u];
+            std::copy(line - stride, line - stride + view.width(), line);
+            continue;
+        }
+        if (cell_a_pixel) {
+            for (int u = 0, x = first_column; u < view.width(); x = 0) {
+                const int run = std::min(view.width() - u, view.board_width() - x);
+                for (int i = 0; i < run; ++i) line[u + i] = colours[row[x + i]];
+                u += run;
+            }
             continue;
         }
         for (int u = 0; u < view.width(); ++u) line[u] = colours[row[columns[static_cast<std::size_t>(u)]]];
