@@ -20,6 +20,7 @@
 #include "explore_mode/explorer.h"
 #include "explore_mode/view.h"
 #include "output/png/png_file.h"
+#include "testkit/gif_reader.h"
 #include "testkit/screen_text.h"
 #include "testkit/xvfb.h"
 
@@ -267,4 +268,76 @@ TEST_F(ExploreWindow, AStopSignalEndsItAsClosingTheWindowDoesWithTheBoardWritten
     for (std::uint8_t& c : want) c = state_colour(c);
     EXPECT_EQ(board.pixels, want) << "the board alone, as it stood";
     std::filesystem::remove(shot);
+}
+
+TEST_F(ExploreWindow, SavesTheViewAsAPngAndRecordsAGif) {
+    // The program saves into its current folder: a fresh one of the test's own.
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("vorlix-explore-saves-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path here = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    WindowProgram program(x_, {"--explore", "--board=120x80", "--states=7", "--seed=2"});
+    std::filesystem::current_path(here);
+    ASSERT_FALSE(program.wait_for_window(10000, EXPLORE_TITLE).empty()) << program.stderr_text();
+    const explore::BoardSpec spec{120, 80, 7, 2};
+    View view(120, 80, 1280, 1024);
+    view.fit();
+    view.resize(120 * view.zoom().in, 80 * view.zoom().in);
+
+    program.key("space");
+    IndexedImage s = window_until(program, [](const IndexedImage& i) { return has(status_of(i), "paused"); });
+    const long long g = generation_of(s);
+    ASSERT_GE(g, 0);
+    // s: the view without its overlays, named by the board, the seed and the generation.
+    program.key("s");
+    const std::string name = "vorlix-explore-120x80-s2-g" + std::to_string(g) + ".png";
+    s = window_until(program, [&](const IndexedImage& i) { return has(status_of(i), "saved " + name); });
+    EXPECT_TRUE(has(status_of(s), "saved " + name)) << status_of(s);
+    IndexedImage saved;
+    ASSERT_TRUE(read_indexed_png((folder / name).c_str(), saved)) << name;
+    IndexedImage want;
+    want.width = view.width();
+    want.height = view.height();
+    want.pixels.resize(static_cast<std::size_t>(want.width) * want.height);
+    std::uint8_t colours[256];
+    for (int c = 0; c < 256; ++c) colours[c] = state_colour(c);
+    render_view(view, states_at(spec, g).data(), colours, want.pixels.data(), want.width);
+    EXPECT_EQ(saved.width, want.width);
+    EXPECT_TRUE(saved.pixels == want.pixels) << "the saved view is the board at generation " << g;
+    // A second save of the same generation takes a new name.
+    program.key("s");
+    const std::string second = "vorlix-explore-120x80-s2-g" + std::to_string(g) + "-2.png";
+    window_until(program, [&](const IndexedImage& i) { return has(status_of(i), "saved " + second); });
+    EXPECT_TRUE(std::filesystem::exists(folder / second));
+
+    // g starts a GIF, three steps go into it, g stops it.
+    program.key("g");
+    const std::string gif = "vorlix-explore-120x80-s2-g" + std::to_string(g) + ".gif";
+    window_until(program, [&](const IndexedImage& i) { return has(status_of(i), "GIF"); });
+    for (int i = 0; i < 3; ++i) {
+        program.key("Right");
+        window_until(program, [&](const IndexedImage& i2) { return generation_of(i2) == g + 1 + i; });
+        std::this_thread::sleep_for(100ms);
+    }
+    program.key("g");
+    window_until(program, [&](const IndexedImage& i) { return has(status_of(i), "saved " + gif); });
+    const GifRead read = read_gif((folder / gif).string());
+    ASSERT_TRUE(read.ok) << read.error;
+    ASSERT_GE(read.frames.size(), 4u) << "the generations it stood at";
+    // Each frame is the view of a generation from g to g + 3, in order.
+    long long at = g;
+    for (const GifFrameRead& frame : read.frames) {
+        bool found = false;
+        for (; at <= g + 3 && !found; ++at) {
+            render_view(view, states_at(spec, at).data(), colours, want.pixels.data(), want.width);
+            found = frame.picture.pixels == want.pixels;
+        }
+        ASSERT_TRUE(found) << "a frame that is no generation's view from " << g << " to " << g + 3;
+        --at;
+    }
+    EXPECT_EQ(at, g + 3) << "the last frame is the last step";
+    program.key("Escape");
+    EXPECT_EQ(program.wait_exit(10000), 0) << program.stderr_text();
+    std::filesystem::remove_all(folder);
 }
