@@ -9,10 +9,10 @@
 
 #include "machine/key_names.h"
 #include "machine/key_script.h"
+#include "machine/message_text.h"
 #include "machine/ranged_number.h"
 #include "platform/console.h"
 #include "platform/low16.h"
-#include "platform/text_escape.h"
 #include "platform/utf8.h"
 #include "session/line_splitter.h"
 #include "session/session_text.h"

@@ -1,6 +1,6 @@
 #include "session/session_text.h"
 
-#include "platform/text_escape.h"
+#include "machine/message_text.h"
 #include "platform/utf8.h"
 
 namespace {
