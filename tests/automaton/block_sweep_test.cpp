@@ -2,8 +2,13 @@
 // kernel this processor can run: chosen cases, then random ones.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <iterator>
 #include <random>
+#include <string>
+#include <vector>
 
+#include "testkit/headless_run.h"
 #include "testkit/sweep_differential.h"
 
 namespace {
@@ -141,6 +146,77 @@ TEST(BlockSweepRandom, LeavesWhatTheCellByCellSweepLeaves) {
         const SweepScenario s = random_scenario(rng);
         const std::string d = compare_with_reference(s);
         ASSERT_EQ(d, "") << "random case " << i;
+    }
+}
+
+// Which kernels this build and processor check, said in the output; on a
+// processor with AVX2 its kernel is among them and is the one the sweep takes.
+TEST(BlockKernels, EveryUsableOneIsCheckedAndTheFastestIsTheLast) {
+    std::vector<std::string> names;
+    for (int k = 0; usable_block_kernels()[k] != nullptr; ++k) names.emplace_back(usable_block_kernels()[k]->name);
+    ASSERT_FALSE(names.empty());
+    std::string said;
+    for (const auto& n : names) said += " " + n;
+    std::printf("block kernels checked:%s; the sweep's: %s\n", said.c_str(), block_kernel().name);
+    EXPECT_EQ(names.front(), "portable");
+    EXPECT_EQ(std::string(fastest_block_kernel().name), names.back());
+    EXPECT_EQ(std::string(block_kernel().name), names.back());
+#if defined(__x86_64__)
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2")) {
+        EXPECT_EQ(names.back(), "avx2") << said;
+    }
+#endif
+}
+
+// The whole program runs the kernel chosen, not another: a kernel that counts
+// its calls and passes them to the portable one, and the same screen.
+int counted_runs = 0;
+BlockTally counted_run(const BlockField& field, int x, int y, int count) {
+    ++counted_runs;
+    return usable_block_kernels()[0]->run(field, x, y, count);
+}
+
+TEST(BlockKernels, TheProgramRunsTheKernelChosen) {
+    const BlockKernel& portable = *usable_block_kernels()[0];
+    const BlockKernel counting{"counting", counted_run, portable.take_states, portable.copy_rows};
+    const HeadlessRun fastest = run_headless({"8", "4", "120"});
+    counted_runs = 0;
+    use_block_kernel(counting);
+    const HeadlessRun counted = run_headless({"8", "4", "120"});
+    use_block_kernel(fastest_block_kernel());
+    EXPECT_GT(counted_runs, 0) << "the kernel chosen never ran";
+    EXPECT_EQ(counted.status, 0);
+    EXPECT_TRUE(counted.screen.pixels == fastest.screen.pixels) << "another screen";
+}
+
+// The kernel takes states from -1 to modulus - 1 only: the modulus itself (or
+// -2) sends the sweep back cell by cell, in every kernel.
+TEST(BlockKernels, TakeOnlyStatesBelowTheModulus) {
+    static std::int16_t grid[StateGrid::SIZE];
+    static std::int16_t copy[StateGrid::SIZE];
+    static std::uint8_t bytes[StateGrid::SIZE];
+    for (int k = 0; usable_block_kernels()[k] != nullptr; ++k) {
+        const BlockKernel& kernel = *usable_block_kernels()[k];
+        for (const int modulus : {2, 8, 127, 128, 1000, 32768}) {
+            struct Case {
+                int value;
+                bool taken;
+            };
+            const Case cases[] = {{-2, false}, {-1, true}, {0, true}, {modulus - 1, true}, {modulus, false}};
+            for (const Case& c : cases) {
+                if (c.value > 32767 || c.value < -32768) continue;
+                for (const int n : {1, 17, 200}) {
+                    std::fill(std::begin(grid), std::end(grid), std::int16_t{0});
+                    grid[(n - 1) * StateGrid::STRIDE + (n - 1)] = static_cast<std::int16_t>(c.value);  // the last cell
+                    std::uint8_t* b = modulus <= BYTE_MODULUS_MAX ? bytes : nullptr;
+                    EXPECT_EQ(kernel.take_states(grid, b, n, modulus), c.taken)
+                        << kernel.name << ": state " << c.value << ", modulus " << modulus << ", " << n << " x " << n;
+                    EXPECT_EQ(kernel.copy_rows(grid, copy, b, n, modulus), c.taken)
+                        << kernel.name << " copy: state " << c.value << ", modulus " << modulus << ", " << n << " x " << n;
+                }
+            }
+        }
     }
 }
 
