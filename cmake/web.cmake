@@ -17,6 +17,24 @@ set(VORLIX_WINDOW OFF CACHE BOOL "The web build has no SDL2 window" FORCE)
 # once (node's fetch cannot load a file path).
 set(VORLIX_NODE_LINK_OPTIONS -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1 -sWASM_ASYNC_COMPILATION=0)
 
+# giflib for the page, compiled from Debian's source package of the giflib the
+# native program links (tools/setup.sh fetches it): Debian has no emscripten
+# build of it. GIF::GIF, as find_package gives it natively.
+set(VORLIX_GIFLIB_SOURCE "${PROJECT_SOURCE_DIR}/build/deps/giflib/source" CACHE PATH
+  "Debian's giflib source, unpacked (tools/setup.sh)")
+if(NOT EXISTS "${VORLIX_GIFLIB_SOURCE}/egif_lib.c")
+  message(FATAL_ERROR "No giflib source at ${VORLIX_GIFLIB_SOURCE}: tools/setup.sh fetches Debian's")
+endif()
+enable_language(C)
+add_library(vorlix_web_giflib STATIC)
+foreach(file dgif_lib.c egif_lib.c gifalloc.c gif_err.c gif_font.c gif_hash.c openbsd-reallocarray.c quantize.c)
+  target_sources(vorlix_web_giflib PRIVATE ${VORLIX_GIFLIB_SOURCE}/${file})
+endforeach()
+# Another project's code: built as its own Makefile builds it, without our warnings.
+target_compile_options(vorlix_web_giflib PRIVATE -w -O2)
+target_include_directories(vorlix_web_giflib SYSTEM INTERFACE ${VORLIX_GIFLIB_SOURCE})
+add_library(GIF::GIF ALIAS vorlix_web_giflib)
+
 find_program(VORLIX_HOST_CXX NAMES c++ g++ clang++ REQUIRED NO_CMAKE_FIND_ROOT_PATH
   DOC "The build machine's C++ compiler, for the tools that run while building")
 
@@ -46,7 +64,7 @@ function(vorlix_web_page)
     web_main.cpp
     web_display.cpp
     web_keys.cpp)
-  target_link_libraries(vorlix_page PRIVATE vorlix_core vorlix_settle)
+  target_link_libraries(vorlix_page PRIVATE vorlix_core vorlix_settle vorlix_gif)
   # No file system (the page opens no files); a fixed memory, enough for the
   # screen, the grids and the stack.
   # A factory (createVorlix): each run of the page is an instance of its own,

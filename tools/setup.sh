@@ -64,3 +64,30 @@ if ! cmp -s "$web_tests/package-lock.json" "$web_tests/node_modules/.vorlix-lock
   (cd "$web_tests" && npm ci --no-audit --no-fund --loglevel=error)
   cp "$web_tests/package-lock.json" "$web_tests/node_modules/.vorlix-lock"
 fi
+
+# giflib for the web page: Debian builds no giflib for emscripten, so the web
+# preset compiles Debian's own source package of the giflib the native program
+# links (the same version, so that the page's GIF is the native one byte for
+# byte). apt fetches it and checks it against the signed archive's sums; the
+# source lines are the system's own Debian sources with deb-src added.
+giflib_dir=build/deps/giflib
+giflib_version=$(dpkg-query -W -f='${source:Version}' libgif7 2>/dev/null || true)
+if [ -n "$giflib_version" ] && ! cmp -s <(echo "$giflib_version") "$giflib_dir/.vorlix-version" 2>/dev/null; then
+  echo "setup: fetching giflib $giflib_version's Debian source for the web page"
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  if ! apt-cache showsrc giflib 2>/dev/null | grep -q '^Package:'; then
+    for f in /etc/apt/sources.list.d/debian.sources; do
+      [ -f "$f" ] && sed 's/^Types: deb$/Types: deb-src/' "$f" | $sudo tee /etc/apt/sources.list.d/vorlix-deb-src.sources >/dev/null
+    done
+    if [ -f /etc/apt/sources.list ] && grep -q '^deb ' /etc/apt/sources.list; then
+      sed -n 's/^deb /deb-src /p' /etc/apt/sources.list | $sudo tee /etc/apt/sources.list.d/vorlix-deb-src.list >/dev/null
+    fi
+    $sudo apt-get update -qq
+  fi
+  rm -rf "$giflib_dir"
+  mkdir -p "$giflib_dir"
+  (cd "$giflib_dir" && apt-get source -qq "giflib=$giflib_version" >/dev/null)
+  mv "$giflib_dir"/giflib-*/ "$giflib_dir/source"
+  echo "$giflib_version" > "$giflib_dir/.vorlix-version"
+fi
