@@ -100,7 +100,10 @@ int vorlix_main(int argc, const char* const* argv, const ProgramParts& parts) {
         if (path.empty()) continue;
         const std::string_view name = option;
         if (path == "-" && (name == "--report" || name == "--stats")) continue;  // standard output
-        if (!parts.has_files) return usage_error(std::string("cannot write ") + option + "=" + path + ": this program has no files");
+        if (!parts.has_files) {
+            if (parts.host_files != nullptr && parts.host_files->open != nullptr) continue;  // the host takes it
+            return usage_error(std::string("cannot write ") + option + "=" + path + ": this program has no files");
+        }
         if (path == "-") {
             // Standard output. A picture is no text for a terminal: it would
             // fill it with bytes that may steer it.
@@ -158,6 +161,7 @@ int vorlix_main(int argc, const char* const* argv, const ProgramParts& parts) {
     else d = std::make_unique<NoWindow>();
     if (!options.replay.empty()) d = make_replay_display(std::move(d), session);
 
+    use_host_files(parts.has_files ? nullptr : parts.host_files);
     start_run(options.machine, d.get(), presses);
     options.output.outcome_line = options.video == Video::window;
     for (const OutputWriter writer : parts.writers) writer(options.output);

@@ -24,7 +24,7 @@ struct ProgramParts {
     // prompts (the web page): --video=headless is a usage error.
     bool has_headless = true;
     // Without the system's files, the host's (the web page's): a session it
-    // holds to replay. Null: none.
+    // holds to replay, the files it takes to write. Null: none.
     const HostFiles* host_files = nullptr;
     std::FILE* input = stdin;  // the headless display's console input
     // Explore mode: its run in the window (or on the page), null without one,

@@ -161,8 +161,18 @@ int check_writable(const std::string& path) {
     return 0;
 }
 
+namespace {
+const HostFiles* host_files = nullptr;
+}  // namespace
+
+void use_host_files(const HostFiles* files) { host_files = files; }
+
 int OutputFile::open(const std::string& path) {
     abandon();
+    if (host_files != nullptr && host_files->open != nullptr) {
+        file_ = host_files->open(path);
+        return file_ != nullptr ? 0 : EIO;
+    }
     if (path == "-") {
         // Standard output, in place; its own descriptor stays open for the program.
         errno = 0;

@@ -46,7 +46,12 @@ private:
 };
 
 // A program whose files are not the system's (the web page's, held in its
-// memory): reads a file's whole text. A null member: no such files.
+// memory): reads a file's whole text, opens one to write (written in place,
+// closed by the writer). A null member: no such files.
 struct HostFiles {
     bool (*read)(const std::string& name, std::string& text) = nullptr;
+    std::FILE* (*open)(const std::string& name) = nullptr;
 };
+
+// The files OutputFile opens from now on: the host's, or the system's (null).
+void use_host_files(const HostFiles* files);

@@ -404,13 +404,36 @@ async function pageGroup(browser) {
         async (page, state, problems) => {
           const report = spawnSync(options.native, ['--video=headless', '--report', '4', '200', '30'], { encoding: 'utf8' }).stdout;
           const said = /^Outcome: (.*)$/m.exec(report)?.[1] ?? '';
-          const shown = await page.evaluate(() => document.getElementById('outcome').textContent);
+          // The line may come as the program ends.
+          const shown = await page.waitForFunction(() => document.getElementById('outcome').textContent, { timeout: 5000 })
+            .then((h) => h.jsonValue(), () => '');
           const words = (t) => t.toLowerCase().replace(/ into | /g, ' ').replace(/[.,]/g, '').match(/\d+/g)?.join() ?? '';
           if (!said) problems.push(`the native report has no outcome: ${report}`);
           if (!/^Settled at cycle \d+, period \d+\.$/.test(shown) || words(shown) !== words(said))
             problems.push(`the bar says ${JSON.stringify(shown)}, the native report ${JSON.stringify(said)}`);
         }),
     },
+    // Save GIF: the native --gif of the same command line, byte for byte.
+    ...[
+      ['8', '30', '100', `--keys=50000:F1,${finish(30, 100, 3)}:Space`],
+      ['--adapter=ega', '--gif-fps=10', '--gif-area=grid', '10', '20', '80', `--keys=100:F3,${finish(20, 80)}:Enter`],
+      ['--speed=200', '8', '40', '60', '--keys=30000:Esc'],
+    ].map((words) => ({
+      name: `Save GIF gives the native --gif (${words.join(' ')})`,
+      run: () => runPage(browser, { name: `Save GIF ${words.slice(0, 3).join(' ')}`, query: addressOf(words) }, async (page, state, problems) => {
+        const path = join(work, `native-${++shotCount}.gif`);
+        const run = spawnSync(options.native, ['--video=headless', `--gif=${path}`, ...words], { timeout: 120000 });
+        if (run.status !== state.status) problems.push(`the native program ended with ${run.status}, the page with ${state.status}`);
+        const reference = readFileSync(path);
+        const [number] = words.filter((w) => !w.startsWith('--'));
+        const saved = await savedFile(page, '#save-gif', new RegExp(`^vorlix-${number}-.*\\.gif$`));
+        if (!saved.equals(reference)) {
+          let at = 0;
+          while (at < saved.length && saved[at] === reference[at]) ++at;
+          problems.push(`the page's GIF (${saved.length} bytes) differs from the native one (${reference.length}) from byte ${at}`);
+        }
+      }),
+    })),
     {
       name: 'Save PNG gives the native screenshot',
       run: async () => {

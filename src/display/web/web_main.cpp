@@ -1,14 +1,20 @@
 // vorlix on a web page: the page passes the command line it takes from its
 // address (page/web_page.js), and the display is the page's canvas. The page
-// holds its files: a session opened to replay.
+// holds its files: a session opened to replay, and, in the run it makes
+// unseen for Save GIF (its only headless run), the GIF written.
 #include <emscripten.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "app/program.h"
 #include "display/web/web_display.h"
+#include "output/gif/gif_writer.h"
 #include "settle/settle_writer.h"
 
+// Module.gifRender: this instance replays a session headless, for its GIF.
+EM_JS(int, host_gif_render, (), { return Module.gifRender ? 1 : 0; });
 // The length of a file the page holds for this run; -1 when it holds none of the name.
 EM_JS(int, host_file_size, (const char* name), {
     const text = Module.page.file(UTF8ToString(name));
@@ -16,6 +22,9 @@ EM_JS(int, host_file_size, (const char* name), {
 });
 EM_JS(void, host_file_copy, (const char* name, char* out, int size),
       { stringToUTF8(Module.page.file(UTF8ToString(name)), out, size + 1); });
+// A file written, to the page.
+EM_JS(void, host_file_written, (const char* name, const char* data, int size),
+      { Module.page.written(UTF8ToString(name), HEAPU8.slice(data, data + size)); });
 
 namespace {
 
@@ -28,19 +37,38 @@ bool read_page_file(const std::string& name, std::string& text) {
     return true;
 }
 
-constexpr OutputWriter WRITERS[] = {web_session_writer, settle_writer};
-constexpr HostFiles PAGE_FILES{.read = read_page_file};
+// One file written into memory (the GIF), handed to the page when the program ends.
+std::string written_name;
+char* written_data = nullptr;
+std::size_t written_size = 0;
+
+std::FILE* open_page_file(const std::string& name) {
+    if (!written_name.empty()) return nullptr;  // one at a time
+    written_name = name;
+    return open_memstream(&written_data, &written_size);
+}
+
+constexpr OutputWriter SHOWN_RUN_WRITERS[] = {web_session_writer, settle_writer};
+constexpr OutputWriter GIF_RUN_WRITERS[] = {gif_writer};
+constexpr HostFiles SHOWN_RUN_FILES{.read = read_page_file};
+constexpr HostFiles GIF_RUN_FILES{.read = read_page_file, .open = open_page_file};
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    const bool gif_render = host_gif_render() != 0;
     const ProgramParts parts{.make_window = make_web_display,
-                             .writers = WRITERS,
+                             .writers = gif_render ? std::span<const OutputWriter>(GIF_RUN_WRITERS) : SHOWN_RUN_WRITERS,
                              .window_plays_keys = true,
                              .has_files = false,
-                             .has_headless = false,
-                             .host_files = &PAGE_FILES};
+                             .has_headless = gif_render,
+                             .host_files = gif_render ? &GIF_RUN_FILES : &SHOWN_RUN_FILES};
     const int status = vorlix_main(argc, argv, parts);
+    if (written_data != nullptr) {
+        host_file_written(written_name.c_str(), written_data, static_cast<int>(written_size));
+        std::free(written_data);
+        written_data = nullptr;
+    }
     web_page_program_ended(status);
     return status;
 }

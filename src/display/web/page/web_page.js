@@ -270,6 +270,58 @@
     if (state.session !== null) download(new Blob([state.session], { type: 'text/plain' }), fileName('session'));
   });
 
+  // Save GIF: the native program's --gif of the same run, byte for byte. The
+  // run's session replays unseen, headless, in an instance of its own that
+  // writes the GIF (with the address's --speed and GIF options).
+  function makeGif(session, words) {
+    return loadProgram().then((create) => new Promise((resolve, reject) => {
+      const name = fileName('gif');
+      const errors = [];
+      let gif = null;
+      const quiet = () => {};
+      const page = {
+        file: (n) => (n === 'run.session' ? session : null),
+        written: (n, bytes) => { if (n === name) gif = bytes; },
+        ended: (status) => (status === 0 && gif ? resolve(gif) : reject(new Error(errors.join(' ') || `exit status ${status}`))),
+        open: quiet, present: quiet, cursor: quiet, waiting: quiet, finalScreen: quiet, session: quiet, outcome: quiet,
+        takeKey: () => null, wait: () => Promise.resolve(),
+      };
+      // The run's pace too: a session file does not say it, and the GIF's clock is the pace.
+      const options = words.filter((w) => /^--(speed|gif-fps|gif-area|gif-scale)(=|$)/.test(w));
+      create({
+        arguments: ['--video=headless', '--replay=run.session', `--gif=${name}`, ...options],
+        gifRender: true,
+        page,
+        print: quiet,
+        printErr: (text) => errors.push(text),
+        instantiateWasm(imports, receive) {
+          WebAssembly.instantiate(compiledWasm, imports).then((instance) => receive(instance, compiledWasm));
+          return {};
+        },
+        onAbort: (what) => reject(new Error(`stopped: ${what}`)),
+      }).catch(reject);
+    }));
+  }
+  buttons.gif.addEventListener('click', () => {
+    buttons.gif.blur();
+    if (state.session === null || state.gif === 'making') return;
+    const s = state;
+    s.gif = 'making';
+    buttons.gif.disabled = true;
+    statusText.textContent = 'Making the GIF…';
+    makeGif(s.session, s.words).then((bytes) => {
+      s.gif = bytes.length;
+      if (s === state) download(new Blob([bytes], { type: 'image/gif' }), fileName('gif'));
+    }, (e) => {
+      s.gif = null;
+      if (s === state) output(`vorlix: the GIF could not be made: ${e.message}`, true);
+    }).finally(() => {
+      if (s !== state) return;
+      buttons.gif.disabled = false;
+      showStatus();
+    });
+  });
+
   // Keys. While the program runs every key is its own (F5 does not reload,
   // Tab moves no focus), F11 the browser's too; Alt+Enter is the page's full
   // screen. An on-screen keyboard's keys come through the answer field.
