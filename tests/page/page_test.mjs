@@ -416,8 +416,8 @@ async function pageGroup(browser) {
     // Save GIF: the native --gif of the same command line, byte for byte.
     ...[
       ['8', '30', '100', `--keys=50000:F1,${finish(30, 100, 3)}:Space`],
-      ['--adapter=ega', '--gif-fps=10', '--gif-area=grid', '10', '20', '80', `--keys=100:F3,${finish(20, 80)}:Enter`],
-      ['--speed=200', '8', '40', '60', '--keys=30000:Esc'],
+      ['--adapter=ega', '--gif-fps=10', '--gif-area=grid', '--gif-scale=2', '10', '20', '80', `--keys=100:F3,${finish(20, 80)}:Enter`],
+      ['--speed=200', '--gif-area=cells', '8', '40', '60', '--keys=30000:Esc'],
     ].map((words) => ({
       name: `Save GIF gives the native --gif (${words.join(' ')})`,
       run: () => runPage(browser, { name: `Save GIF ${words.slice(0, 3).join(' ')}`, query: addressOf(words) }, async (page, state, problems) => {
