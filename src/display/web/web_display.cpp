@@ -192,12 +192,17 @@ private:
         host_cursor(at.row, at.column, screen.cell_height, screen.text_color & 15, screen_glyph('_'));
     }
 
-    // Only what changed since the last frame goes to the canvas.
-    void present() {
+    // The page's bar, each time the outcome line changes.
+    void send_outcome() {
         if (const std::uint32_t changes = run_outcome_changes(); changes != outcome_changes_) {
             outcome_changes_ = changes;
             host_outcome(run_outcome());
         }
+    }
+
+    // Only what changed since the last frame goes to the canvas.
+    void present() {
+        send_outcome();
         if (held_ || !screen.graphics) return;
         const int rows = screen.height;
         PixelArea area{0, 0, SCREEN_WIDTH, rows};
@@ -214,6 +219,7 @@ private:
     // at an abrupt end) stays on the canvas.
     void captured(const Capture& capture) {
         if (capture.moment != CaptureMoment::before_final_clear && capture.moment != CaptureMoment::abrupt_end) return;
+        send_outcome();  // a run too quick for a frame has shown none
         if (held_ || !screen.graphics) return;
         held_ = true;
         host_cursor(0, 0, 0, 0, nullptr);
@@ -239,7 +245,10 @@ private:
 
 std::unique_ptr<Display> make_web_display(const ViewSettings& settings) { return std::make_unique<WebDisplay>(settings); }
 
-void web_page_program_ended(int status) { host_ended(status); }
+void web_page_program_ended(int status) {
+    host_outcome(run_outcome());  // as it stands at the very end
+    host_ended(status);
+}
 
 // The page asks for the session so far (its Copy link), while the program
 // waits: the text stays until the next call.
