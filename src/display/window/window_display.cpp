@@ -276,6 +276,9 @@ private:
             case SDL_WINDOWEVENT_SIZE_CHANGED:
                 force_present_ = true;
                 placement_.size_changed(event.data1, event.data2);
+                // A window that started full screen before its frame was
+                // known learns it here, on its first way back to a window.
+                placement_.shown(config_.scale);
                 break;
             case SDL_WINDOWEVENT_SHOWN:
                 placement_.shown(config_.scale);
