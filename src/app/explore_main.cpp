@@ -60,7 +60,7 @@ int explore_main(const Options& options, const ProgramParts& parts, int (*usage_
         batch.following.gif_fps = out.gif_fps;
         batch.gif = out.gif;
         batch.gif_fps = out.gif_fps;
-        batch.speed = options.speed_given ? options.machine.speed : 0;
+        batch.speed = !options.speed_given ? 0 : options.machine.speed > 0 ? options.machine.speed : EXPLORE_SPEED_MAX;
         return run_explore_batch(batch, parts.explore_writers != nullptr ? *parts.explore_writers : ExploreWriters{});
     }
     if (parts.run_explore == nullptr) {
@@ -69,7 +69,7 @@ int explore_main(const Options& options, const ProgramParts& parts, int (*usage_
     }
     ExploreStart start;
     start.settings = e;
-    start.speed = options.speed_given ? options.machine.speed : 0;
+    start.speed = !options.speed_given ? 0 : options.machine.speed > 0 ? options.machine.speed : EXPLORE_SPEED_MAX;
     start.fullscreen = options.view.fullscreen;
     start.screenshot = out.screenshot;
     start.gif = out.gif;

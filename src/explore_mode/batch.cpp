@@ -71,8 +71,10 @@ int run_explore_batch(const ExploreBatch& batch, const ExploreWriters& writers) 
 
     // The GIF's clock: a generation lasts 1/speed s, a frame 1/fps s, and
     // each frame shows the generation its tick falls in.
-    const std::uint64_t pace = batch.speed > 0 ? static_cast<std::uint64_t>(batch.speed) : 60;
     const auto fps = static_cast<std::uint64_t>(batch.gif_fps);
+    const std::uint64_t pace = batch.speed > 0 ? static_cast<std::uint64_t>(batch.speed)
+                               : batch.speed == EXPLORE_SPEED_MAX ? fps
+                                                                  : 60;
     std::uint64_t frame = 0;
     const auto frame_generation = [&] { return gif != nullptr ? frame * pace / fps : NONE; };
     bool stopped = false;

@@ -12,7 +12,7 @@ struct ExploreBatch {
     std::string screenshot;  // the board alone at the end, one pixel a cell; empty for none
     std::string gif;         // the run, on its own clock; empty for none
     int gif_fps = 25;
-    int speed = 0;           // generations a second of the GIF's clock; 0: 60
+    int speed = 0;           // generations a second of the GIF's clock; 0: 60; EXPLORE_SPEED_MAX: one a frame
     ExploreFollowing following;  // the settle report, the statistics, the loop GIF
 };
 

@@ -15,6 +15,9 @@ struct ExploreSettings {
     std::uint64_t generations = 0;  // headless: how many to run
 };
 
+// --speed=max: the fastest pace; a headless GIF then shows every generation.
+constexpr int EXPLORE_SPEED_MAX = -1;
+
 // The board of a run without a window when --board is not given.
 constexpr int HEADLESS_BOARD_WIDTH = 1920;
 constexpr int HEADLESS_BOARD_HEIGHT = 1080;

@@ -9,7 +9,7 @@
 
 struct ExploreStart {
     ExploreSettings settings;
-    int speed = 0;            // --speed: the pace to start at, generations a second; 0 for the default
+    int speed = 0;            // --speed: the pace to start at, generations a second; 0 for the default, EXPLORE_SPEED_MAX the fastest
     bool fullscreen = false;
     std::string screenshot;   // the board alone when the run ends; empty for none
     std::string gif;          // the view from the start to the end; empty for none

@@ -132,6 +132,19 @@ TEST_F(ExploreBatch, TheGifShowsTheCourseOnItsClock) {
         tick += frame.delay_cs / 10;
     }
     EXPECT_EQ(tick, 5);
+
+    // --speed=max: every generation a frame.
+    const ProcessResult max = explore_headless({"--board=48x30", "--states=6", "--seed=2", "--generations=6",
+                                                "--gif=" + gif, "--gif-fps=20", "--speed=max"});
+    ASSERT_EQ(max.status, 0) << max.err;
+    const GifRead max_read = read_gif(gif);
+    ASSERT_TRUE(max_read.ok) << max_read.error;
+    tick = 0;
+    for (const GifFrameRead& frame : max_read.frames) {
+        ASSERT_EQ(frame.picture.pixels, colours_at(spec, static_cast<std::uint64_t>(tick))) << "tick " << tick;
+        tick += frame.delay_cs / 5;
+    }
+    EXPECT_EQ(tick, 7);
 }
 
 TEST_F(ExploreBatch, UsageErrorsBeforeAnyBoard) {

@@ -18,6 +18,7 @@
 
 #include "explore/board.h"
 #include "explore_mode/explorer.h"
+#include "explore_mode/pace_ladder.h"
 #include "explore_mode/view.h"
 #include "output/png/png_file.h"
 #include "testkit/gif_reader.h"
@@ -248,6 +249,13 @@ TEST_F(ExploreWindow, FasterSlowerNewSeedAndTheStartAgain) {
     EXPECT_EQ(differs(s, view, next, 0), "");
     ASSERT_TRUE(program.close_window());
     EXPECT_EQ(program.wait_exit(10000), 0) << program.stderr_text();
+
+    // --speed=max starts at the fastest pace.
+    WindowProgram fastest(x_, {"--explore", "--board=64x64", "--speed=max"});
+    ASSERT_FALSE(fastest.wait_for_window(10000, EXPLORE_TITLE).empty()) << fastest.stderr_text();
+    const std::string top = pace_text(pace_ladder(60).back());
+    s = window_until(fastest, [&](const IndexedImage& i) { return has(status_of(i), top); });
+    EXPECT_TRUE(has(status_of(s), top)) << status_of(s);
 }
 
 TEST_F(ExploreWindow, AStopSignalEndsItAsClosingTheWindowDoesWithTheBoardWritten) {

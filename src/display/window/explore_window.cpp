@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -134,6 +135,7 @@ private:
         }
         explorer_ = std::make_unique<Explorer>(spec, start_.settings.threads, inside_w, inside_h, refresh);
         if (start_.speed > 0) explorer_->set_pace_near(start_.speed);
+        if (start_.speed == EXPLORE_SPEED_MAX) explorer_->set_pace_near(std::numeric_limits<int>::max());
         // A board smaller than the view shows at the largest whole factor that fits, the window no larger.
         const Zoom zoom = explorer_->view().zoom();
         const int w = std::min<long long>(inside_w, static_cast<long long>(spec.width) * zoom.in);
