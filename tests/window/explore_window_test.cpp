@@ -23,6 +23,7 @@
 #include "output/png/png_file.h"
 #include "testkit/gif_reader.h"
 #include "testkit/screen_text.h"
+#include "testkit/window_test.h"
 #include "testkit/xvfb.h"
 
 namespace {
@@ -101,10 +102,11 @@ IndexedImage window_until(WindowProgram& program, const std::function<bool(const
     }
 }
 
-class ExploreWindow : public ::testing::Test {
+class ExploreWindow : public WindowTest {
 protected:
     void SetUp() override {
-        if (!window_tests_possible()) GTEST_SKIP() << "Xvfb, xdotool or ImageMagick missing";
+        WindowTest::SetUp();
+        if (IsSkipped()) return;
         ASSERT_TRUE(x_.ok());
     }
 
