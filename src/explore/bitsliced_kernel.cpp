@@ -130,7 +130,7 @@ public:
             generations -= depth;
             const bool count = generations == 0;
             auto band = [&](int task) { band_pass(task, depth, count); };
-            pool_.run(bands_, band);
+            pool_.run(bands_, band, generations > 0);
             std::swap(old_, new_);
             if (count) {
                 for (const std::uint64_t moved : band_moved_) changed += moved;

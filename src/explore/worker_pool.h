@@ -23,10 +23,11 @@ public:
     int size() const { return size_; }
 
     // Runs task(0) .. task(tasks - 1), each once, spread over the threads;
-    // returns when all are done.
+    // returns when all are done. more_soon: another round follows at once
+    // (the workers wait for it awake; else they sleep as soon as they are done).
     template <typename F>
-    void run(int tasks, F& task) {
-        run_tasks(tasks, [](void* f, int i) { (*static_cast<F*>(f))(i); }, &task);
+    void run(int tasks, F& task, bool more_soon = false) {
+        run_tasks(tasks, [](void* f, int i) { (*static_cast<F*>(f))(i); }, &task, more_soon);
     }
 
     // Every core, as the pool counts them (1 where threads cannot be started).
@@ -34,7 +35,7 @@ public:
 
 private:
     using TaskFn = void (*)(void*, int);
-    void run_tasks(int tasks, TaskFn fn, void* context);
+    void run_tasks(int tasks, TaskFn fn, void* context, bool more_soon);
     void work();
     // Takes and runs tasks of the round `claims` holds while there are any;
     // returns the round it last saw.
@@ -45,6 +46,7 @@ private:
     // A round's work, set before the round is published in claims_.
     std::atomic<TaskFn> fn_{nullptr};
     std::atomic<void*> context_{nullptr};
+    std::atomic<bool> more_soon_{false};
     // The round (32 bits), its tasks and its next task (16 bits each) in one
     // word: a task is taken by moving the count on within the same word, so a
     // worker that wakes late can never take a task of a round that is over,
