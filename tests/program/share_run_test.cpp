@@ -321,6 +321,43 @@ TEST_F(ShareRun, ANamedPipeWithAWaitingReaderGetsTheWholeOutput) {
     }
 }
 
+// A replay ends where its session says, as it was recorded: replayed with
+// --record, each session cut short comes back the same, line for line, with
+// its status.
+TEST_F(ShareRun, AReplayEndsWhereItsSessionEnds) {
+    const std::string head = "vorlix-session 2\nmode 18\n";
+    struct Case {
+        const char* what;
+        std::string session;
+        int status;
+        const char* first_row = "The Vorlix Automaton";  // how the screen's first row begins
+    };
+    const Case cases[] = {
+        {"at a look in a sweep", head + "speed max\nword 8\nword 50\nword 60\nkey 100:F1\nend at 12345 status 0\n", 0},
+        {"at a look in a paced sweep, long after the last press (a wait between)",
+         head + "speed 100\nword 8\nword 6\nword 60\nkey 100:F1\nend at 12345 status 0\n", 0},
+        {"before a paced sweep's status lines", head + "speed 100\nword 8\nword 5\nword 60\nend at 7201 status 0 before-sweep 3\n", 0},
+        // Still in the dialogue: the 2 (and the blank that would end it) only
+        // echoed, never taken as the size.
+        {"with a line typed but not handed over", head + "speed max\nline 8\\n\nline 3\\n\nline 2\nend at 1 status 0\n", 0,
+         "Vorlix is a cyclic automaton"},
+        {"with a whole number typed but not handed over", head + "speed max\nline 8\\n\nline 3\\n\nline 20\\x20\nend at 1 status 0\n", 0,
+         "Vorlix is a cyclic automaton"},
+        {"in a freeze, cut by a signal", head + "speed max\nword 8\nword 50\nword 60\nkey 300:F5\nend at 301 status 0\n", 0},
+        {"in a freeze the keys never ended", head + "speed max\nword 8\nword 50\nword 60\nkey 300:F5\nend at 301 status 3\n", 3},
+        {"at the finish, a display gone", head + "speed max\nword 8\nword 3\nword 20\nend at 803 status 1\n", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write(file("s"), c.session);
+        const ProcessResult r = headless({"--replay=" + file("s"), "--record=" + file("again"), "--screenshot=" + file("end.png")});
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_EQ(r.err, "vorlix: the recorded session ends here\n");
+        EXPECT_EQ(text_of(file("again")), c.session);
+        EXPECT_TRUE(row_text(png(file("end.png")), 1).starts_with(c.first_row)) << row_text(png(file("end.png")), 1);
+    }
+}
+
 // One file named by two outputs: refused before any display opens, whichever
 // way the two paths spell it, and nothing is written.
 TEST_F(ShareRun, OnePathGivenToTwoOutputsIsAUsageError) {
