@@ -41,11 +41,13 @@ export function launch({ throttled = false } = {}) {
 
 // A page in a window of its own (tabs of one window hide one another), in a
 // context of its own whose downloads go to the folder given.
-export async function openPage(browser, url, { viewport = { width: 1400, height: 1000 }, downloads } = {}) {
+// media: the system's wishes, e.g. [{ name: 'prefers-reduced-motion', value: 'reduce' }].
+export async function openPage(browser, url, { viewport = { width: 1400, height: 1000 }, downloads, media } = {}) {
   const context = await browser.createBrowserContext(downloads ? { downloadBehavior: { policy: 'allow', downloadPath: downloads } } : {});
   const page = await context.newPage({ type: 'window' });
   page.once('close', () => context.close().catch(() => {}));
   await page.setViewport(viewport);
+  if (media) await page.emulateMediaFeatures(media);
   const errors = [];
   page.on('pageerror', (e) => errors.push(`page error: ${e.message}`));
   await page.goto(url);

@@ -132,7 +132,7 @@ let pageCount = 0;
 async function runPage(browser, c, check) {
   const downloads = join(work, `downloads-${++pageCount}`);
   mkdirSync(downloads);
-  const { page, errors } = await openPage(browser, base + c.query, { viewport: c.viewport, downloads });
+  const { page, errors } = await openPage(browser, base + c.query, { viewport: c.viewport, downloads, media: c.media });
   page.downloads = downloads;
   try {
     await pageReaches(page, () => window.vorlixState.state !== 'loading', undefined, 20000);
@@ -257,6 +257,23 @@ const TOUCHED = [
     steps: [framesShown(10), tap('#keybar [data-key="F5"]'), until('key'), tap('#keybar [data-key="F1"]'), tap('#keybar [data-key="F6"]'),
       until('cycling'), tap('#any-key')],
     check: sessionHas(/:F5\n(key \d+:F1\n)?key \d+:F6\n[\s\S]*key \d+:Space\n/, 'F5, then F6, then the finish ended') },
+  // The finish's colour passes a second: ten, or at most three where the
+  // system asks for reduced motion (the same passes, the same end).
+  ...[false, true].map((reduce) => ({
+    name: reduce ? 'reduced motion: the calm finish, at most three colour passes a second' : 'the finish at ten colour passes a second',
+    query: '?args=8+10+60', media: reduce ? [{ name: 'prefers-reduced-motion', value: 'reduce' }] : undefined,
+    steps: [until('cycling'), async (page) => {
+      const f0 = (await stateOf(page)).frames;
+      await sleep(2000);
+      page.passesASecond = ((await stateOf(page)).frames - f0) / 2;
+    }, press('Space')],
+    check: async (page) => {
+      const rate = page.passesASecond;
+      const calm = (await stateOf(page)).words.includes('--calm');
+      if (calm !== reduce) return `the run ${calm ? 'has' : 'has no'} --calm`;
+      return (reduce ? rate <= 3 : rate >= 8 && rate <= 11) ? null : `${rate} colour passes a second`;
+    },
+  })),
 ];
 
 async function touchGroup(browser) {
@@ -297,11 +314,16 @@ async function touchGroup(browser) {
     return { path, reference };
   };
   cases.push({
-    name: 'a native session opened on the page ends on the native screenshot',
+    name: 'a native session opened on the page ends on the native screenshot, and again after Run again',
     run: async () => {
       const { path, reference } = recorded(['--speed=300', `--keys=20000:F1,90000:F3,200000:F4,${finish(40, 100, 2)}:Space`, '8', '40', '100']);
       return runPage(browser, { name: 'open session', query: '?args=8+2000+100',
-        steps: [framesShown(2), async (page) => (await page.$('#session-file')).uploadFile(path)] },
+        steps: [framesShown(2), async (page) => (await page.$('#session-file')).uploadFile(path),
+          (page) => pageReaches(page, () => window.vorlixState.words[0]?.startsWith('--replay=')), ended, async (page) => {
+            await page.click('#again');
+            await pageReaches(page, () => window.vorlixState.state !== 'ended');
+            if (!(await stateOf(page)).words[0]?.startsWith('--replay=')) throw new Error('Run again did not replay the session');
+          }] },
       (page, state, problems) => compareWithNative(page, state, reference, problems));
     },
   });

@@ -735,11 +735,12 @@
   // The words of the address as it stands, with reduced motion's calm finish.
   function addressWords() {
     const words = wordsOf(location.search);
-    if (reducedMotion && CALM_KNOWN && !words.includes('--calm')) words.push('--calm');
-    return words;
+    return withCalm(words);
   }
-  // The calm finish's option, once the program has it.
-  const CALM_KNOWN = false;
+  // A system that asks for reduced motion gets the calm finish (--calm).
+  function withCalm(words) {
+    return reducedMotion && !words.includes('--calm') ? [...words, '--calm'] : words;
+  }
 
   function typedInput(search) {
     const input = new URLSearchParams(search).get('input');
@@ -811,9 +812,11 @@
     history.pushState(null, '', addressOf(words));
     startRun(addressWords());
   });
+  // Run again: the run as it started (a session opened replays again).
   buttons.again.addEventListener('click', () => {
     buttons.again.blur();
-    startFromAddress();
+    if (run && run.files) startRun(run.words, { files: run.files });
+    else startFromAddress();
   });
   window.addEventListener('popstate', () => startFromAddress());
 
@@ -823,7 +826,7 @@
   function replayFile(file) {
     file.text().then((text) => {
       const name = file.name.replace(/[^\w.+-]/g, '_') || 'run.session';
-      startRun([`--replay=${name}`], { files: { [name]: text } });
+      startRun(withCalm([`--replay=${name}`]), { files: { [name]: text } });
     });
   }
   sessionFile.addEventListener('change', () => {
