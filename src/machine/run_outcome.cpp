@@ -1,10 +1,12 @@
 #include "machine/run_outcome.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
 
 char line[128] = "";
+char parameters[64] = "";
 std::uint32_t changes = 0;
 
 }  // namespace
@@ -20,3 +22,14 @@ void set_run_outcome(const char* text) {
 const char* run_outcome() { return line; }
 
 std::uint32_t run_outcome_changes() { return changes; }
+
+void set_run_parameters(int states, int cycles, int size) {
+    char text[sizeof parameters];
+    std::snprintf(text, sizeof text, "%d state%s, %d cycle%s, size %d", states, states == 1 ? "" : "s", cycles,
+                  cycles == 1 ? "" : "s", size);
+    if (std::strcmp(text, parameters) == 0) return;
+    std::memcpy(parameters, text, sizeof parameters);
+    ++changes;
+}
+
+const char* run_parameters() { return parameters; }

@@ -9,5 +9,11 @@
 void set_run_outcome(const char* text);
 // The line, "" when there is none.
 const char* run_outcome();
-// Counts the changes, so that a display can tell a new line cheaply.
+// Counts the changes (of the parameters too), so that a display can tell a
+// new line cheaply.
 std::uint32_t run_outcome_changes();
+
+// The run's parameters as it took them, once known ("16 states, 600 cycles,
+// size 200"); "" before.
+void set_run_parameters(int states, int cycles, int size);
+const char* run_parameters();

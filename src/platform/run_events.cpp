@@ -5,6 +5,7 @@
 #include "machine/key_queue.h"
 #include "machine/look_gate.h"
 #include "machine/pace.h"
+#include "machine/run_outcome.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ void cycle_begins(int cells) {
 }
 
 void cycle_stands(const CycleCells& cells) {
+    if (cells.cycle == 1) set_run_parameters(cells.states, cells.cycles, cells.side);
     Capture capture{CaptureMoment::cycle_stands, look_count};
     capture.cells = &cells;
     capture_fire(capture);

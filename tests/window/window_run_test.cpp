@@ -90,17 +90,19 @@ INSTANTIATE_TEST_SUITE_P(NumLock, PadKey, ::testing::Bool(),
 
 }  // namespace
 
-// The title tells the outcome once the run knows it; the screen shows nothing of it.
-TEST(WindowTitle, SaysWhenTheRunSettles) {
+// The title tells the parameters, and the outcome once the run knows it; the
+// screen shows nothing of it.
+TEST(WindowTitle, SaysTheParametersAndWhenTheRunSettles) {
     if (!window_tests_possible()) GTEST_SKIP() << "Xvfb, xdotool or ImageMagick missing";
     struct Case {
         std::vector<std::string> args;
         std::string title;
     };
     const Case cases[] = {
-        {{"--speed=max", "8", "100", "10"}, "Vorlix: settled at cycle 25, period 10"},
-        {{"--speed=max", "16", "2000", "120"}, "Vorlix: frozen at cycle 889"},
-        {{"--speed=max", "3", "30", "30"}, "Vorlix: still changing at cycle 30, the last"},
+        {{"--speed=max", "8", "100", "10"}, "Vorlix: 8 states, 100 cycles, size 10; settled at cycle 25, period 10"},
+        {{"--speed=max", "16", "2000", "120"}, "Vorlix: 16 states, 2000 cycles, size 120; frozen at cycle 889"},
+        {{"--speed=max", "3", "30", "30"}, "Vorlix: 3 states, 30 cycles, size 30; still changing at cycle 30, the last"},
+        {{"--speed=max", "1", "1", "300"}, "Vorlix: 1 state, 1 cycle, size 200"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);

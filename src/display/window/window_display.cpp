@@ -194,15 +194,19 @@ private:
         if (presented == WindowSurface::Presented::handed_over) last_present_ = Clock::now();
     }
 
-    // The run's outcome, once known, in the title beside the program's name.
+    // The run's parameters and its outcome, once known, in the title beside
+    // the program's name: "Vorlix: 16 states, 600 cycles, size 200; settled
+    // at cycle 889, period 16".
     void show_outcome() {
         const std::uint32_t changes = run_outcome_changes();
         if (changes == outcome_changes_) return;
         outcome_changes_ = changes;
+        const char* parameters = run_parameters();
         const char* outcome = run_outcome();
-        char title[160];
-        std::snprintf(title, sizeof title, outcome[0] != '\0' ? "Vorlix: %s" : "Vorlix", outcome);
-        SDL_SetWindowTitle(placement_.window(), title);
+        std::string title = "Vorlix";
+        if (parameters[0] != '\0') title += std::string(": ") + parameters;
+        if (outcome[0] != '\0') title += std::string(parameters[0] != '\0' ? "; " : ": ") + outcome;
+        SDL_SetWindowTitle(placement_.window(), title.c_str());
     }
 
     // The blinking underscore at the text cursor while a console line is read.
