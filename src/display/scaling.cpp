@@ -4,10 +4,13 @@
 
 int picture_width(int height) { return static_cast<int>((4LL * height + 1) / 3); }
 
+int picture_unit(int lines) { return std::max(lines, 480); }
+
 int whole_factor(int lines, int width, int height) {
     if (lines <= 0 || width <= 0 || height <= 0) return 0;
-    int k = height / lines;
-    while (k > 0 && picture_width(k * lines) > width) --k;
+    const int unit = picture_unit(lines);
+    int k = height / unit;
+    while (k > 0 && picture_width(k * unit) > width) --k;
     return k;
 }
 
@@ -28,7 +31,7 @@ Rect letterbox(int output_width, int output_height) {
 Rect picture_area(int output_width, int output_height, int lines, Scaling scaling) {
     const int k = scaling == Scaling::integer ? whole_factor(lines, output_width, output_height) : 0;
     if (k == 0) return letterbox(output_width, output_height);
-    const int h = k * lines;
+    const int h = k * picture_unit(lines);
     const int w = picture_width(h);
     return {(output_width - w) / 2, (output_height - h) / 2, w, h};
 }

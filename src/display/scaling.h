@@ -11,20 +11,27 @@ struct Rect {
 // showed it). The picture's width for a height, rounded to the nearest pixel.
 int picture_width(int height);
 
+// The height of the 1x picture of a screen of `lines` lines: the lines
+// themselves, but never less than 480, so that at 4:3 the picture is at
+// least 640 pixels wide and shows every column (the 350-line mode at 1x is
+// 640 x 480, its lines stretched). Whole factors are multiples of it.
+int picture_unit(int lines);
+
 // How a picture is fitted into an output of any size: the largest whole
 // multiple of the screen's lines (even strokes), or the whole height.
 enum class Scaling { integer, fit };
 
-// The largest whole factor k whose picture (k x lines high, 4:3) fits the
-// output; 0 when not even the 1x picture fits.
+// The largest whole factor k whose picture (k x picture_unit(lines) high,
+// 4:3) fits the output; 0 when not even the 1x picture fits.
 int whole_factor(int lines, int width, int height);
 
 // The largest 4:3 rectangle that fits the output, centred (letterbox or pillarbox).
 Rect letterbox(int output_width, int output_height);
 
 // Where the picture of a screen of `lines` lines goes in an output: centred,
-// at the largest whole factor (integer; an output smaller than the 1x picture
-// gets the largest 4:3 rectangle instead) or filling the height (fit).
+// at the largest whole factor of picture_unit(lines) (integer; an output
+// smaller than the 1x picture gets the largest 4:3 rectangle instead) or
+// filling the height (fit).
 Rect picture_area(int output_width, int output_height, int lines, Scaling scaling);
 
 // What a window manager adds around the window: title bar and borders.

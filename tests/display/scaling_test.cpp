@@ -55,11 +55,14 @@ TEST(PictureArea, LargestWholeMultipleOfTheLinesOrTheWholeHeight) {
         {800, 600, 480, Scaling::integer, {80, 60, 640, 480}},
         {639, 480, 480, Scaling::integer, {0, 0, 639, 479}},          // smaller than 1x: fitted
         {320, 240, 480, Scaling::integer, {0, 0, 320, 240}},
-        {467, 350, 350, Scaling::integer, {0, 0, 467, 350}},          // the 350-line mode at 4:3
-        {934, 700, 350, Scaling::integer, {0, 0, 933, 700}},
-        {1280, 960, 350, Scaling::integer, {173, 130, 933, 700}},
-        {1920, 1080, 350, Scaling::integer, {260, 15, 1400, 1050}},
+        // The 350-line mode at 4:3, at least 640 wide: whole factors of 640 x 480.
+        {640, 480, 350, Scaling::integer, {0, 0, 640, 480}},
+        {934, 700, 350, Scaling::integer, {147, 110, 640, 480}},
+        {1280, 960, 350, Scaling::integer, {0, 0, 1280, 960}},
+        {1920, 1080, 350, Scaling::integer, {320, 60, 1280, 960}},
+        {2560, 1440, 350, Scaling::integer, {320, 0, 1920, 1440}},
         {1280, 960, 350, Scaling::fit, {0, 0, 1280, 960}},
+        {467, 350, 350, Scaling::integer, {0, 0, 467, 350}},          // smaller than 1x (full screen): fitted
         {0, 600, 480, Scaling::integer, {0, 0, 0, 0}},
     };
     for (const auto& c : cases) {
@@ -70,8 +73,13 @@ TEST(PictureArea, LargestWholeMultipleOfTheLinesOrTheWholeHeight) {
         EXPECT_EQ(r.y, c.area.y);
         EXPECT_EQ(r.w, c.area.w);
         EXPECT_EQ(r.h, c.area.h);
-        if (c.scaling == Scaling::integer && r.h >= c.lines) {
-            EXPECT_EQ(r.h % c.lines, 0) << "even strokes";
+        if (c.scaling == Scaling::integer && r.h >= picture_unit(c.lines)) {
+            EXPECT_EQ(r.h % picture_unit(c.lines), 0) << "whole factors of the 1x picture";
+        }
+        if (r.h >= picture_unit(c.lines)) {
+            // Every column and line of the screen has an output pixel of its own.
+            EXPECT_GE(r.w, 640);
+            EXPECT_GE(r.h, c.lines);
         }
     }
 }
@@ -93,7 +101,8 @@ TEST(WindowScale, LargestWholeMultipleWhoseWindowAndFrameFit) {
         {3840, 2160, 480, TITLED, 0, 4},   {1920, 1040, 480, TITLED, 0, 2},   {640, 480, 480, TITLED, 0, 1},
         {320, 200, 480, NONE, 0, 1},       {0, 0, 480, NONE, 0, 1},
         {1920, 1080, 480, TITLED, 3, 2},   {3840, 2160, 480, NONE, 16, 4},    {3840, 2160, 480, NONE, 1, 1},
-        {1920, 1080, 480, TITLED, 2, 2},   {1920, 1080, 350, TITLED, 0, 3},   {1920, 1080, 350, TITLED, 4, 3},
+        {1920, 1080, 480, TITLED, 2, 2},   {1920, 1080, 350, TITLED, 0, 2},   {1920, 1080, 350, TITLED, 4, 2},
+        {800, 600, 350, TITLED, 0, 1},     {2560, 1440, 350, NONE, 0, 3},
     };
     for (const auto& c : cases)
         EXPECT_EQ(window_scale(c.lines, c.width, c.height, c.frame, c.asked), c.scale)

@@ -413,12 +413,15 @@ int width_of_picture(int height) { return (4 * height + 1) / 3; }
 }  // namespace
 
 Geometry expected_picture(int window_width, int window_height, int lines, Fit fit) {
+    // Whole factors of the 1x picture, never under 640 x 480: the 350-line
+    // screen's 1x picture is 640 x 480 too, its lines stretched.
+    const int unit = lines < 480 ? 480 : lines;
     int k = 0;
     if (fit == Fit::integer)
-        for (int f = 1; f * lines <= window_height && width_of_picture(f * lines) <= window_width; ++f) k = f;
+        for (int f = 1; f * unit <= window_height && width_of_picture(f * unit) <= window_width; ++f) k = f;
     int w = 0, h = 0;
     if (k > 0) {
-        h = k * lines;
+        h = k * unit;
         w = width_of_picture(h);
     } else {  // the largest 4:3 area
         w = window_width;

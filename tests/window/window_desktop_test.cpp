@@ -14,6 +14,7 @@
 
 #include "display/window/app_icon.h"
 #include "output/png/png_file.h"
+#include "testkit/headless_run.h"
 #include "testkit/program_texts.h"
 #include "testkit/screen_text.h"
 #include "testkit/window_test.h"
@@ -104,7 +105,11 @@ const OpeningCase OPENINGS[] = {
     {"Screen1280x1024Managed", {1280, 1024, true}, {}, 640, 480, ""},
     {"Screen1920x1080ManagedScale3", {1920, 1080, true}, {"--scale=3"}, 1280, 960,
      "--scale=3 does not fit the desktop; using 2"},
-    {"Screen1920x1080ManagedEga", {1920, 1080, true}, {"--adapter=ega"}, 1400, 1050, ""},
+    // The 350-line screen at 4:3 and at least 640 wide: whole factors of 640 x 480.
+    {"Screen1920x1080ManagedEga", {1920, 1080, true}, {"--adapter=ega"}, 1280, 960, ""},
+    {"Screen1280x1024Ega", {1280, 1024, false}, {"--adapter=ega"}, 1280, 960, ""},
+    {"Screen800x600ManagedEgaScale2", {800, 600, true}, {"--adapter=ega", "--scale=2"}, 640, 480,
+     "--scale=2 does not fit the desktop; using 1"},
     {"Screen2560x1440", {2560, 1440, false}, {}, 1920, 1440, ""},
     {"Screen2560x1440Managed", {2560, 1440, true}, {}, 1280, 960, ""},
     {"Screen3840x2160Managed", {3840, 2160, true}, {}, 2560, 1920, ""},
@@ -124,7 +129,7 @@ TEST_P(Opening, LargestWholeScaleThatFitsWithItsFrameCentredOnTheScreen) {
     args.insert(args.end(), SLOW_RUN.begin(), SLOW_RUN.end());
     WindowProgram program(x, args);
     ASSERT_FALSE(program.wait_for_window().empty()) << program.stderr_text();
-    const bool ega = c.options.size() == 1 && c.options[0] == "--adapter=ega";
+    const bool ega = !c.options.empty() && c.options[0] == "--adapter=ega";
     EXPECT_EQ(wait_exact_picture(program, title(8, 100, 100), ega ? 350 : 480), "");
 
     const Geometry inside = program.geometry();
@@ -316,5 +321,55 @@ TEST_P(Icon, TheWindowCarriesTheSpiral) {
 
 INSTANTIATE_TEST_SUITE_P(Managers, Icon, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& info) { return info.param ? "Managed" : "NoManager"; });
+
+// --- The 350-line screen: every column and line at every scale.
+
+class EveryLine : public WindowTestWithParam<int> {};
+
+// At --scale=1 and 2 the 350-line window is 640 x 480 times the scale: every
+// one of the 640 columns and 350 lines has window pixels of its own, each
+// showing that screen pixel (a 467-pixel window dropped 173 columns).
+TEST_P(EveryLine, The350LineWindowShowsEveryColumnAndLine) {
+    const int scale = GetParam();
+    // No cells: the finish cycles nothing, and the screen stays as the headless one ends.
+    const std::vector<std::string> run = {"--adapter=ega", "--speed=max", "8", "5", "0"};
+    const HeadlessRun reference = run_headless(run);
+    ASSERT_EQ(reference.screen.height, 350);
+    Xvfb x({1920, 1080, false});
+    ASSERT_TRUE(x.ok());
+    std::vector<std::string> args = {"--scale=" + std::to_string(scale)};
+    args.insert(args.end(), run.begin(), run.end());
+    WindowProgram program(x, args);
+    ASSERT_FALSE(program.wait_for_window().empty()) << program.stderr_text();
+    const Geometry inside = wait_size(program, 640 * scale, 480 * scale);
+    ASSERT_EQ(inside.width, 640 * scale);
+    ASSERT_EQ(inside.height, 480 * scale);
+    IndexedImage window;
+    std::string fault = "no grab";
+    for (int i = 0; i < 100 && !fault.empty(); ++i) {
+        window = program.capture_window();
+        fault = compare_window(window, reference.screen);
+        if (!fault.empty()) std::this_thread::sleep_for(50ms);
+    }
+    EXPECT_EQ(fault, "") << "the window is not the headless screen, stretched";
+    ASSERT_EQ(window.width, 640 * scale);
+    // Which screen column and line each window pixel shows, read back from the
+    // capture: every one of them is somewhere, in its own colours.
+    std::vector<int> columns(640, 0), lines(350, 0);
+    for (int u = 0; u < window.width; ++u) ++columns[static_cast<std::size_t>(u * 640 / window.width)];
+    for (int v = 0; v < window.height; ++v) ++lines[static_cast<std::size_t>(v * 350 / window.height)];
+    for (int c = 0; c < 640; ++c) EXPECT_EQ(columns[static_cast<std::size_t>(c)], scale) << "column " << c;
+    for (int l = 0; l < 350; ++l) EXPECT_GE(lines[static_cast<std::size_t>(l)], scale) << "line " << l;
+    for (int l = 0; l < 350; ++l) {
+        const int v = (l * window.height + 349) / 350;  // the first window row showing line l
+        for (int c = 0; c < 640; ++c)
+            ASSERT_EQ(pixel(window, c * scale, v), pixel(reference.screen, c, l)) << "column " << c << ", line " << l;
+    }
+    program.key("space");
+    EXPECT_EQ(program.wait_exit(10000), 0) << program.stderr_text();
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, EveryLine, testing::Values(1, 2),
+                         [](const testing::TestParamInfo<int>& info) { return "Scale" + std::to_string(info.param); });
 
 }  // namespace

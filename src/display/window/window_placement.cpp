@@ -11,6 +11,10 @@ namespace {
 // (a few milliseconds as a rule; much longer on a loaded machine).
 constexpr Uint32 FRAME_EXTENTS_WAIT_MS = 500;
 
+// The 1x picture, the window's least size: every column and line shows in it.
+int unit_height(int lines) { return picture_unit(lines); }
+int unit_width(int lines) { return picture_width(picture_unit(lines)); }
+
 }  // namespace
 
 bool WindowPlacement::open(int lines, const ViewSettings& settings) {
@@ -18,12 +22,12 @@ bool WindowPlacement::open(int lines, const ViewSettings& settings) {
     SDL_DisplayMode desktop{};
     if (SDL_GetDesktopDisplayMode(0, &desktop) == 0 && desktop.refresh_rate > 0)
         frame_ = std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(1)) / desktop.refresh_rate;
-    window_ = SDL_CreateWindow("Vorlix", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, picture_width(lines_), lines_,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
+    window_ = SDL_CreateWindow("Vorlix", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, unit_width(lines_),
+                               unit_height(lines_), SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window_ == nullptr) return no_window();
     // Before the window is placed: SDL moves the window again as it sets
     // the minimum, and the manager would then take the place for the inside's.
-    SDL_SetWindowMinimumSize(window_, picture_width(lines_), lines_);
+    SDL_SetWindowMinimumSize(window_, unit_width(lines_), unit_height(lines_));
     x11_watch_window(window_);
     manager_ = x11_window_manager(window_);
     const FrameExtents frame = frame_extents();
@@ -34,7 +38,7 @@ bool WindowPlacement::open(int lines, const ViewSettings& settings) {
     const int scale = window_scale(lines_, usable.w, usable.h, frame, settings.scale);
     if (settings.scale > scale)
         std::fprintf(stderr, "vorlix: note: --scale=%d does not fit the desktop; using %d\n", settings.scale, scale);
-    const int h = lines_ * scale;
+    const int h = unit_height(lines_) * scale;
     const int w = picture_width(h);
     SDL_SetWindowSize(window_, w, h);
     place(frame, w, h);
@@ -61,7 +65,7 @@ bool WindowPlacement::no_window() {
 void WindowPlacement::set_lines(int lines) {
     if (lines == lines_) return;
     lines_ = lines;
-    SDL_SetWindowMinimumSize(window_, picture_width(lines_), lines_);
+    SDL_SetWindowMinimumSize(window_, unit_width(lines_), unit_height(lines_));
 }
 
 // The frame a window manager will give the window, asked before it is
@@ -121,7 +125,7 @@ bool WindowPlacement::set_fullscreen(bool on) {
         SDL_RaiseWindow(window_);
     } else {
         SDL_SetWindowBordered(window_, SDL_TRUE);
-        SDL_SetWindowMinimumSize(window_, picture_width(lines_), lines_);
+        SDL_SetWindowMinimumSize(window_, unit_width(lines_), unit_height(lines_));
         SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
         SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
     }
@@ -132,8 +136,8 @@ bool WindowPlacement::set_fullscreen(bool on) {
 
 void WindowPlacement::size_changed(int width, int height) {
     // Nothing holds a window to its minimum size without a manager.
-    if (!fullscreen_ && !manager_.present && (width < picture_width(lines_) || height < lines_))
-        SDL_SetWindowSize(window_, std::max(width, picture_width(lines_)), std::max(height, lines_));
+    if (!fullscreen_ && !manager_.present && (width < unit_width(lines_) || height < unit_height(lines_)))
+        SDL_SetWindowSize(window_, std::max(width, unit_width(lines_)), std::max(height, unit_height(lines_)));
 }
 
 // A manager that told its frame only once the window showed (a slow or busy
@@ -145,7 +149,7 @@ void WindowPlacement::shown(int asked_scale) {
     frames_known_ = true;
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
-    const int fitted = lines_ * window_scale(lines_, usable_.w, usable_.h, frame, asked_scale);
+    const int fitted = unit_height(lines_) * window_scale(lines_, usable_.w, usable_.h, frame, asked_scale);
     if (fitted < h) {
         h = fitted;
         w = picture_width(h);
