@@ -239,6 +239,103 @@ TEST(CapturePoint, LendsTheGridEachTimeACycleStands) {
     }
 }
 
+// What a writer learns of the run itself: the sweep's cells, whether the run
+// stands before a sweep, and the finish's cells, moved on by each pass.
+struct Course {
+    std::vector<std::int16_t> last_grid;  // as the last cycle stood
+    int side = 0;
+    std::vector<std::string> wrong;
+    int finishes = 0, passes = 0, sweeps = 0;
+    CycleCells finish{};
+    std::vector<std::int16_t> before_pass;  // the finish's cells as the last pass left them
+};
+Course course;
+
+std::vector<std::int16_t> cells_of(const CycleCells& c) {
+    std::vector<std::int16_t> out;
+    for (int y = 0; y < c.side; ++y)
+        for (int x = 0; x < c.side; ++x) out.push_back(c.cells[y * c.stride + x]);
+    return out;
+}
+
+void note_course(const Capture& capture, void* /*context*/) {
+    Course& k = course;
+    const auto check = [&](bool ok, const std::string& what) {
+        if (!ok) k.wrong.push_back(what);
+    };
+    switch (capture.moment) {
+        case CaptureMoment::cycle_stands:
+            check(!capture.stand.before_sweep, "a grid stood before a sweep");
+            k.last_grid = cells_of(*capture.cells);
+            k.side = capture.cells->side;
+            break;
+        case CaptureMoment::cycle_begins:
+            check(capture.stand.before_sweep, "a cycle began, not before its sweep");
+            check(capture.sweep_cells == k.side * k.side, "cycle_begins: not the sweep's cells");
+            break;
+        case CaptureMoment::sweep_begins:
+            ++k.sweeps;
+            check(!capture.stand.before_sweep, "the sweep began before its sweep");
+            check(capture.sweep_cells == k.side * k.side, "sweep_begins: not the sweep's cells");
+            break;
+        case CaptureMoment::finish_begins:
+            ++k.finishes;
+            k.finish = *capture.cells;  // the record is the moment's; the cells last
+            check(cells_of(k.finish) == k.last_grid, "the finish's cells are not the grid as it last stood");
+            check(k.finish.left == 350 && k.finish.top == 120, "the finish's cells not placed as the grid");
+            k.before_pass = k.last_grid;
+            break;
+        case CaptureMoment::colour_pass_done: {
+            ++k.passes;
+            std::vector<std::int16_t> moved = k.before_pass;
+            for (auto& v : moved) v = static_cast<std::int16_t>((v + 1) % 16);
+            check(cells_of(k.finish) == moved, "a pass did not move the finish's cells on by one colour");
+            for (int y = 0; y < k.side; ++y)
+                for (int x = 0; x < k.side; ++x)
+                    if (screen.pixels[120 + y][350 + x] != ((3 * k.before_pass[y * k.side + x]) & 15)) {
+                        check(false, "a pass drew other colours than the cells had");
+                        y = k.side;
+                        break;
+                    }
+            k.before_pass = moved;
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void course_watcher(const OutputSettings& /*settings*/) { capture_subscribe(note_course, nullptr); }
+
+TEST(CapturePoint, CarriesTheSweepsCellsWhereTheRunStandsAndTheFinishsCells) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> words;
+        int sweeps, finishes, passes;
+    };
+    const Case cases[] = {
+        // 5 sweeps of 144 looks; the finish looks once before its passes and
+        // once a pass: a key at look 725 comes after three passes.
+        {"finished", {"--keys=725:Space", "5", "6", "12"}, 5, 1, 3},
+        {"no_sweep", {"--keys=3:Space", "8", "1", "10"}, 0, 1, 1},
+        {"quit_mid_sweep", {"--keys=250:Esc", "16", "9", "10"}, 3, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        course = Course{};
+        std::vector<std::string> args = {"--video=headless"};
+        args.insert(args.end(), c.words.begin(), c.words.end());
+        static constexpr OutputWriter WRITERS[] = {course_watcher};
+        testing::internal::CaptureStderr();
+        run_program(args, ProgramParts{nullptr, WRITERS});
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(course.sweeps, c.sweeps);
+        EXPECT_EQ(course.finishes, c.finishes);
+        EXPECT_EQ(course.passes, c.passes);
+        EXPECT_TRUE(course.wrong.empty()) << course.wrong.front();
+    }
+}
+
 TEST(Screenshot, HoldsTheSixteenColourPalette) {
     const HeadlessRun run = run_headless({"8", "2", "20"});
     ASSERT_EQ(run.status, 0);
