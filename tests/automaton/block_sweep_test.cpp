@@ -195,7 +195,10 @@ TEST(BlockKernels, TheProgramRunsTheKernelChosen) {
 TEST(BlockKernels, TakeOnlyStatesBelowTheModulus) {
     static std::int16_t grid[StateGrid::SIZE];
     static std::int16_t copy[StateGrid::SIZE];
-    static std::uint8_t bytes[StateGrid::SIZE];
+    // The byte copy as the sweep lends it: from the grid's first cell, with
+    // room for each row's wrap-around neighbour before it.
+    static std::uint8_t byte_copy[StateGrid::SIZE];
+    std::uint8_t* const bytes = byte_copy + StateGrid::FIRST;
     for (int k = 0; usable_block_kernels()[k] != nullptr; ++k) {
         const BlockKernel& kernel = *usable_block_kernels()[k];
         for (const int modulus : {2, 8, 127, 128, 1000, 32768}) {
