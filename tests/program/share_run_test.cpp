@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "display/display.h"
+#include "output/gif/gif_clock.h"
 #include "output/gif/gif_writer.h"
 #include "machine/pace.h"
 #include "output/png/png_file.h"
@@ -548,6 +549,87 @@ TEST_F(ShareRun, The350LineScreenIsWrittenAt4To3WithEveryLine) {
     EXPECT_EQ(grid.width, 30);
     EXPECT_EQ(grid.height, 41) << "the grid's 30 lines, stretched as the window shows them";
     EXPECT_EQ(grid.total_cs(), 170) << "3/60 s to the next tick (10 cs) + 1.6 s";
+}
+
+// --gif-area=grid in both modes: the grid's square where the screen has it
+// (120 lines down in the 480-line mode, 40 in the 350-line one), its first
+// pass the screenshot's square.
+TEST_F(ShareRun, TheGridAreaIsTheScreensSquareInBothModes) {
+    for (const std::string adapter : {"vga", "ega"}) {
+        SCOPED_TRACE(adapter);
+        ASSERT_EQ(headless({"--adapter=" + adapter, "--gif-area=grid", "--gif=" + file("g.gif"), "--screenshot=" + file("end.png"),
+                            "8", "3", "30"})
+                      .status,
+                  0);
+        const GifRead gif = read_gif(file("g.gif"));
+        ASSERT_TRUE(gif.ok) << gif.error;
+        ASSERT_GE(gif.frames.size(), 16u);
+        const IndexedImage end = png(file("end.png"));
+        const IndexedImage& pass1 = gif.frames[gif.frames.size() - 16].picture;
+        const int top = end.height == 350 ? 40 : 120;
+        ASSERT_EQ(pass1.width, 30);
+        for (int y = 0; y < pass1.height; ++y) {
+            // The 350-line mode's grid is stretched to its 4:3 height: its first
+            // and last rows are the grid's first and last lines.
+            if (end.height == 350 && y != 0 && y != pass1.height - 1) continue;
+            const int line = end.height == 350 ? (y == 0 ? 0 : 29) : y;
+            for (int x = 0; x < 30; ++x)
+                ASSERT_EQ(pass1.pixels[static_cast<std::size_t>(y) * 30 + x],
+                          end.pixels[static_cast<std::size_t>(top + line) * 640 + 350 + x])
+                    << "at " << x << "," << y;
+        }
+    }
+}
+
+// A frame in a sweep is the screen at the look its tick falls on: the cells
+// before it done, that one not yet. Esc pressed at that look stops the run on
+// the same screen, so its screenshot is that frame, for every tick of the
+// sweeps (8 20 100 unpaced at 50 frames a second: 16 ticks in 19 sweeps).
+TEST_F(ShareRun, EachFrameInASweepIsTheScreenAtItsTicksLook) {
+    ASSERT_EQ(headless({"--gif-fps=50", "--gif=" + file("g.gif"), "8", "20", "100"}).status, 0);
+    const GifRead gif = read_gif(file("g.gif"));
+    ASSERT_TRUE(gif.ok) << gif.error;
+    GifClock clock(50, 0);
+    std::vector<std::uint64_t> looks;
+    for (int sweep = 0; sweep < 19; ++sweep) {
+        clock.begin_sweep(10000);
+        for (std::int64_t at; (at = clock.next_capture_cells()) >= 0;) {
+            looks.push_back(static_cast<std::uint64_t>(sweep) * 10000 + 1 + static_cast<std::uint64_t>(at));
+            clock.take_in_sweep(at);
+        }
+    }
+    ASSERT_GE(looks.size(), 15u);
+    ASSERT_GT(gif.frames.size(), looks.size());
+    for (std::size_t i = 0; i < looks.size(); ++i) {
+        SCOPED_TRACE("tick " + std::to_string(i) + " at look " + std::to_string(looks[i]));
+        ASSERT_EQ(headless({"--keys=" + std::to_string(looks[i]) + ":Esc", "--screenshot=" + file("esc.png"), "8", "20", "100"}).status, 0);
+        EXPECT_TRUE(same_picture(gif.frames[i].picture, png(file("esc.png"))));
+    }
+}
+
+// Esc at the look of the last sweep's last cell stops the run in its sweep:
+// the GIF ends there on that screen, one tick long, with no colour passes;
+// Esc at the finish's first look comes after the sweeps: the loop of passes.
+TEST_F(ShareRun, AStopAtTheLastCellIsInTheSweepNotTheFinish) {
+    struct Case {
+        std::uint64_t look;
+        bool passes;
+    };
+    for (const Case c : {Case{800, false}, Case{799, false}, Case{801, true}}) {
+        SCOPED_TRACE("Esc at look " + std::to_string(c.look));
+        ASSERT_EQ(headless({"--keys=" + std::to_string(c.look) + ":Esc", "--gif=" + file("g.gif"), "--screenshot=" + file("end.png"),
+                            "8", "3", "20"})
+                      .status,
+                  0);
+        const GifRead gif = read_gif(file("g.gif"));
+        ASSERT_TRUE(gif.ok) << gif.error;
+        const auto passes = std::count_if(gif.frames.begin(), gif.frames.end(), [](const GifFrameRead& f) { return f.delay_cs == 10; });
+        EXPECT_EQ(passes, c.passes ? 16 : 0);
+        if (!c.passes) {
+            EXPECT_EQ(gif.frames.back().delay_cs, 4) << "one tick at 25 frames a second";
+            EXPECT_TRUE(same_picture(gif.frames.back().picture, png(file("end.png"))));
+        }
+    }
 }
 
 // --gif-area=cells: the grid alone, nothing written over it, square in
