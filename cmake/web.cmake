@@ -74,7 +74,7 @@ function(vorlix_web_page)
     -sEXPORTED_FUNCTIONS=_main,_vorlix_session_so_far -sEXPORTED_RUNTIME_METHODS=UTF8ToString)
   set_target_properties(vorlix_page PROPERTIES OUTPUT_NAME vorlix RUNTIME_OUTPUT_DIRECTORY ${site})
   set(copied)
-  foreach(file index.html web_page.js web_timer.js)
+  foreach(file index.html web_page.js web_timer.js stats_chart.js)
     add_custom_command(
       OUTPUT ${site}/${file}
       COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_SOURCE_DIR}/page/${file} ${site}/${file}

@@ -20,6 +20,7 @@ struct OutputSettings {
     std::string stats;           // CSV of statistics a cycle; empty for none
     std::string loop_gif;        // GIF of one period of the settled run; empty for none
     bool outcome_line = false;   // a window's title or a page's bar shows when the run settles
+    bool stats_rows = false;     // the statistics a cycle handed to a display (the page's chart)
     std::vector<std::string> words;  // the positional words, as a session holds them
 };
 

@@ -10,6 +10,7 @@
 #include "machine/key_codes.h"
 #include "machine/program_exit.h"
 #include "machine/run_outcome.h"
+#include "machine/run_stats.h"
 #include "machine/stop_signal.h"
 #include "output/output_files.h"
 #include "settle/cycle_stats.h"
@@ -26,6 +27,7 @@ struct Writer {
     std::string report;  // empty: none; "-": standard output
     bool json = false;
     std::string stats;
+    bool rows = false;  // the statistics' rows for a display (run_stats.h)
     std::string loop_gif;
     int gif_fps = 25;
     std::unique_ptr<SettleWatch> watch;
@@ -78,7 +80,9 @@ void note_cycle(const CycleCells& cells) {
         if (cells.side > 0) {
             // Every output needs the settling: the statistics repeat from it.
             w.watch = std::make_unique<SettleWatch>(cells.side, cells.side, cells.modulus);
-            if (!w.stats.empty()) w.stats_counter = std::make_unique<CycleStats>(cells.side, cells.side, cells.modulus);
+            if (w.rows) w.rows = run_stats_begin(cells.modulus);
+            if (!w.stats.empty() || w.rows)
+                w.stats_counter = std::make_unique<CycleStats>(cells.side, cells.side, cells.modulus);
         }
         if (!w.stats.empty()) {
             w.stats_file = open_output(w.stats, stats_output);
@@ -102,11 +106,13 @@ void note_cycle(const CycleCells& cells) {
             set_run_outcome(report_title(f).c_str());
         }
     }
-    if (w.stats_counter != nullptr && w.stats_file != nullptr) {
+    if (w.stats_counter != nullptr && (w.stats_file != nullptr || w.rows)) {
         // Past one whole period of the settled course, a row is the one a period back.
         const Settling& s = f.settling;
         const bool repeated = s.found && cells.cycle > s.settle + s.period && w.stats_counter->repeat(s.period);
-        write_stats_row(w.stats_file, repeated ? w.stats_counter->row() : w.stats_counter->observe(cells.cells, cells.stride));
+        const StatsRow& row = repeated ? w.stats_counter->row() : w.stats_counter->observe(cells.cells, cells.stride);
+        if (w.stats_file != nullptr) write_stats_row(w.stats_file, row);
+        if (w.rows) run_stats_add(row.generation, row.changed, row.counts.data());
     }
 }
 
@@ -206,12 +212,16 @@ void on_capture(const Capture& capture, void* /*context*/) {
 
 void settle_writer(const OutputSettings& settings) {
     set_run_outcome("");
-    if (settings.report.empty() && settings.stats.empty() && settings.loop_gif.empty() && !settings.outcome_line) return;
+    run_stats_begin(0);
+    if (settings.report.empty() && settings.stats.empty() && settings.loop_gif.empty() && !settings.outcome_line &&
+        !settings.stats_rows)
+        return;
     w = Writer{};
     stats_output.abandon();
     w.report = settings.report;
     w.json = settings.report_json;
     w.stats = settings.stats;
+    w.rows = settings.stats_rows;
     w.loop_gif = settings.loop_gif;
     w.gif_fps = settings.gif_fps;
     capture_subscribe(on_capture, nullptr);

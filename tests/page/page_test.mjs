@@ -456,6 +456,58 @@ async function pageGroup(browser) {
         }
       }),
     })),
+    // The chart's rows are the native --stats rows of the same run; the box
+    // shows and hides it, and a run without it asked is handed no rows.
+    {
+      name: 'the chart holds the native --stats rows of the run, shown and hidden by its box',
+      run: () => runPage(browser, { name: 'chart', query: `?args=8+200+100&speed=max&chart&keys=${finish(200, 100)}:Space` },
+        async (page, state, problems) => {
+          const csv = spawnSync(options.native, ['--video=headless', '--stats=-', '8', '200', '100'], { encoding: 'utf8' }).stdout;
+          const [header, ...lines] = csv.trim().split('\n');
+          const states = header.split(',').filter((h) => /^state_\d+$/.test(h)).length;
+          // [cycle, changed, counts...], as the chart holds them.
+          const expected = lines.map((l) => l.split(',').map(Number)).map((r) => [r[0], r[1 + states], ...r.slice(1, 1 + states)]);
+          const chart = await page.evaluate(() => window.vorlixChart.rows());
+          if (states !== 8 || expected.length !== 200) problems.push(`the native CSV has ${states} states and ${expected.length} rows`);
+          if (chart.states !== states) problems.push(`the chart has ${chart.states} states, the CSV ${states}`);
+          if (chart.rows.length !== expected.length) problems.push(`the chart has ${chart.rows.length} rows, the CSV ${expected.length}`);
+          const wrong = expected.findIndex((r, i) => chart.rows[i]?.join() !== r.join());
+          if (wrong >= 0) problems.push(`row ${wrong + 1}: the chart has ${chart.rows[wrong]}, the CSV ${expected[wrong]}`);
+          await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+          const shown = await page.evaluate(() => {
+            const panel = document.getElementById('chart');
+            const canvas = panel.querySelector('canvas');
+            const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+            const colours = new Set();
+            for (let i = 0; i < pixels.length; i += 4) if (pixels[i + 3]) colours.add(`${pixels[i]},${pixels[i + 1]},${pixels[i + 2]}`);
+            return { hidden: panel.hidden, colours: colours.size, readout: document.getElementById('chart-readout').textContent,
+              ticked: document.getElementById('chart-box').checked };
+          });
+          if (shown.hidden || !shown.ticked) problems.push('the chart asked by the address is not shown');
+          if (shown.colours < 9) problems.push(`the chart is drawn in ${shown.colours} colours, not a line a state and the changes`);
+          const last = expected[expected.length - 1];
+          if (!shown.readout.startsWith(`Cycle 200: ${last[1]} cells changed`)) problems.push(`the chart's readout says ${JSON.stringify(shown.readout)}`);
+          await screenshot(page, 'chart shown');
+          await page.click('#chart-box');
+          const after = await page.evaluate(() => ({ hidden: document.getElementById('chart').hidden, search: location.search }));
+          if (!after.hidden) problems.push('the box left the chart shown');
+          if (/chart/.test(after.search)) problems.push(`the address still asks for the chart: ${after.search}`);
+        }),
+    },
+    {
+      name: 'a run without the chart asked hands the page no rows; the box then says the next run has it',
+      run: () => runPage(browser, { name: 'no chart', query: `?args=8+20+60&speed=max&keys=${finish(20, 60)}:Space` },
+        async (page, state, problems) => {
+          const before = await page.evaluate(() => ({ rows: window.vorlixChart.rows().rows.length, hidden: document.getElementById('chart').hidden }));
+          if (before.rows !== 0) problems.push(`the page was handed ${before.rows} rows`);
+          if (!before.hidden) problems.push('the chart shows unasked');
+          await page.click('#chart-box');
+          await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+          const after = await page.evaluate(() => ({ readout: document.getElementById('chart-readout').textContent, search: location.search }));
+          if (!/next run/.test(after.readout)) problems.push(`the chart says ${JSON.stringify(after.readout)}`);
+          if (!/[?&]chart(&|$)/.test(after.search)) problems.push(`the address does not keep the chart: ${after.search}`);
+        }),
+    },
     {
       name: 'Save PNG gives the native screenshot',
       run: async () => {

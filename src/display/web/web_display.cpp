@@ -28,6 +28,7 @@
 #include "machine/palette.h"
 #include "machine/program_exit.h"
 #include "machine/run_outcome.h"
+#include "machine/run_stats.h"
 #include "machine/screen.h"
 #include "session/session_recorder.h"
 #include "display/web/web_keys.h"
@@ -61,6 +62,10 @@ EM_JS(void, host_ended, (int status), { Module.page.ended(status); });
 // each time it changes, for the page's bar.
 EM_JS(void, host_outcome, (const char* text), {
     if (Module.page.outcome) Module.page.outcome(UTF8ToString(text));
+});
+// The statistics' rows that came since the last call (run_stats.h), for the page's chart.
+EM_JS(void, host_stats, (const std::int32_t* rows, int count, int states), {
+    if (Module.page.stats) Module.page.stats(HEAP32.slice(rows >> 2, (rows >> 2) + count * (states + 2)), states);
 });
 // The session of the run, when the program has ended.
 EM_JS(void, host_session, (const char* text, int length), { Module.page.session(UTF8ToString(text, length)); });
@@ -200,9 +205,19 @@ private:
         }
     }
 
+    // The statistics' rows that came since they were last handed over.
+    void send_stats() {
+        std::size_t rows = 0;
+        const std::int32_t* waiting = run_stats_waiting(rows);
+        if (rows == 0) return;
+        host_stats(waiting, static_cast<int>(rows), run_stats_states());
+        run_stats_taken();
+    }
+
     // Only what changed since the last frame goes to the canvas.
     void present() {
         send_outcome();
+        send_stats();
         if (held_ || !screen.graphics) return;
         const int rows = screen.height;
         PixelArea area{0, 0, SCREEN_WIDTH, rows};
@@ -220,6 +235,7 @@ private:
     void captured(const Capture& capture) {
         if (capture.moment != CaptureMoment::before_final_clear && capture.moment != CaptureMoment::abrupt_end) return;
         send_outcome();  // a run too quick for a frame has shown none
+        send_stats();
         if (held_ || !screen.graphics) return;
         held_ = true;
         host_cursor(0, 0, 0, 0, nullptr);

@@ -26,7 +26,17 @@ EM_JS(void, host_file_copy, (const char* name, char* out, int size),
 EM_JS(void, host_file_written, (const char* name, const char* data, int size),
       { Module.page.written(UTF8ToString(name), HEAPU8.slice(data, data + size)); });
 
+// The page shows the statistics' chart of this run (its own setting).
+EM_JS(int, host_wants_stats, (), { return Module.page.wantsStats && Module.page.wantsStats() ? 1 : 0; });
+
 namespace {
+
+// The settle writer, with the rows for the chart when the page wants them.
+void page_settle_writer(const OutputSettings& settings) {
+    OutputSettings asked = settings;
+    asked.stats_rows = host_wants_stats() != 0;
+    settle_writer(asked);
+}
 
 bool read_page_file(const std::string& name, std::string& text) {
     const int size = host_file_size(name.c_str());
@@ -48,7 +58,7 @@ std::FILE* open_page_file(const std::string& name) {
     return open_memstream(&written_data, &written_size);
 }
 
-constexpr OutputWriter SHOWN_RUN_WRITERS[] = {web_session_writer, settle_writer};
+constexpr OutputWriter SHOWN_RUN_WRITERS[] = {web_session_writer, page_settle_writer};
 constexpr OutputWriter GIF_RUN_WRITERS[] = {gif_writer};
 constexpr HostFiles SHOWN_RUN_FILES{.read = read_page_file};
 constexpr HostFiles GIF_RUN_FILES{.read = read_page_file, .open = open_page_file};

@@ -511,6 +511,13 @@
         state.outcome = text;
         showStatus();
       },
+      // The statistics chart (stats_chart.js): whether this run hands it its rows, and the rows.
+      wantsStats() {
+        return current() && window.vorlixChart ? window.vorlixChart.begin() : false;
+      },
+      stats(rows, states) {
+        if (current() && window.vorlixChart) window.vorlixChart.add(rows, states, palette);
+      },
       session(text) {
         if (!current()) return;
         state.session = text;
@@ -557,8 +564,9 @@
   // The command line from an address, with the desktop program's words and
   // rules: ?args=8+100+100&speed=60&adapter=ega&keys=... gives
   // vorlix 8 100 100 --speed=60 --adapter=ega --keys=... The page's own
-  // items: help (its help), input (console lines it types for the dialogue).
-  const PAGE_ITEMS = new Set(['help', 'input']);
+  // items: help (its help), input (console lines it types for the dialogue),
+  // chart (the statistics chart, stats_chart.js).
+  const PAGE_ITEMS = new Set(['help', 'input', 'chart']);
   function wordsOf(search) {
     const words = [];
     for (const [name, value] of new URLSearchParams(search)) {
