@@ -88,6 +88,8 @@ int vorlix_main(int argc, const char* const* argv, const ProgramParts& parts) {
     }
 
     if (options.explore.on) return explore_main(options, parts, usage_error);
+    // PrtSc in the window writes the screen as --screenshot does.
+    if (parts.has_files && parts.explore_writers != nullptr) options.view.write_png = parts.explore_writers->write_png;
     if (options.video == Video::headless && !parts.has_headless)
         return usage_error("option --video=headless: this program has no headless screen");
 

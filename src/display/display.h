@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "display/scaling.h"
+#include "machine/screen_image.h"
 
 using Clock = std::chrono::steady_clock;
 
@@ -18,6 +19,9 @@ struct ViewSettings {
     Scaling scaling = Scaling::integer;  // a window of any other size
     bool fullscreen = false;
     bool replaying = false;              // a session plays: the viewer's own keys do nothing
+    // Writes a screen as an indexed PNG (PrtSc in the window): 0, or the
+    // errno of what failed. Null: the program writes no files.
+    int (*write_png)(const char* path, const IndexedImage& image) = nullptr;
 };
 
 class Display {

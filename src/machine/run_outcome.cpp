@@ -7,6 +7,8 @@ namespace {
 
 char line[128] = "";
 char parameters[64] = "";
+bool known = false;
+int values[3] = {};
 std::uint32_t changes = 0;
 
 }  // namespace
@@ -27,9 +29,21 @@ void set_run_parameters(int states, int cycles, int size) {
     char text[sizeof parameters];
     std::snprintf(text, sizeof text, "%d state%s, %d cycle%s, size %d", states, states == 1 ? "" : "s", cycles,
                   cycles == 1 ? "" : "s", size);
+    known = true;
+    values[0] = states;
+    values[1] = cycles;
+    values[2] = size;
     if (std::strcmp(text, parameters) == 0) return;
     std::memcpy(parameters, text, sizeof parameters);
     ++changes;
 }
 
 const char* run_parameters() { return parameters; }
+
+bool run_parameter_values(int& states, int& cycles, int& size) {
+    if (!known) return false;
+    states = values[0];
+    cycles = values[1];
+    size = values[2];
+    return true;
+}

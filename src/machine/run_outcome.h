@@ -17,3 +17,5 @@ std::uint32_t run_outcome_changes();
 // size 200"); "" before.
 void set_run_parameters(int states, int cycles, int size);
 const char* run_parameters();
+// The same as numbers; false before they are known.
+bool run_parameter_values(int& states, int& cycles, int& size);

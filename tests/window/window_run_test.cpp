@@ -1,12 +1,17 @@
 // A short paced run in a real window, to its finish: the finishing line, the
 // colours cycling whole passes at a time, and a key press that closes it all.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <string>
 #include <thread>
 
+#include "output/png/png_file.h"
 #include "testkit/program_texts.h"
 #include "testkit/headless_run.h"
 #include "testkit/screen_text.h"
@@ -126,4 +131,45 @@ TEST(WindowTitle, SaysTheParametersAndWhenTheRunSettles) {
         program.key("space");
         EXPECT_EQ(program.wait_exit(15000), 0) << program.stderr_text();
     }
+}
+
+// PrtSc saves the screen as --screenshot writes it, into a new file in the
+// current folder named by the parameters, and says so; it is no key press
+// (the finish, which any key ends, goes on).
+TEST(WindowPrintScreen, SavesTheScreenToANewFileAndIsNoKeyPress) {
+    if (!window_tests_possible()) GTEST_SKIP() << "Xvfb, xdotool or ImageMagick missing";
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("vorlix-prtsc-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path was = fs::current_path();
+    fs::current_path(dir);
+    {
+        std::ofstream(dir / "vorlix-8-5-0-1.png") << "taken";  // a file there already stays
+        Xvfb x;
+        ASSERT_TRUE(x.ok());
+        // No cells: the finish cycles nothing, so the screen stands still.
+        WindowProgram program(x, {"--speed=max", "--screenshot=" + (dir / "end.png").string(), "8", "5", "0"});
+        ASSERT_FALSE(program.wait_for_window().empty()) << program.stderr_text();
+        ASSERT_TRUE(shows(program, 2, 5, FINISHING_LINE));
+        program.key("Print");
+        program.key("Print");
+        for (int i = 0; i < 100 && !fs::exists(dir / "vorlix-8-5-0-3.png"); ++i) std::this_thread::sleep_for(50ms);
+        std::this_thread::sleep_for(300ms);
+        EXPECT_TRUE(program.running()) << "PrtSc ended the finish, as a key would";
+        program.key("space");
+        EXPECT_EQ(program.wait_exit(10000), 0) << program.stderr_text();
+        const std::string err = program.stderr_text();
+        EXPECT_NE(err.find("vorlix: PrtSc: the screen is in vorlix-8-5-0-2.png\n"), std::string::npos) << err;
+        EXPECT_NE(err.find("vorlix: PrtSc: the screen is in vorlix-8-5-0-3.png\n"), std::string::npos) << err;
+        std::ifstream kept(dir / "vorlix-8-5-0-1.png");
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "taken");
+        IndexedImage end, saved;
+        ASSERT_TRUE(read_indexed_png((dir / "end.png").c_str(), end));
+        for (const char* name : {"vorlix-8-5-0-2.png", "vorlix-8-5-0-3.png"}) {
+            ASSERT_TRUE(read_indexed_png((dir / name).c_str(), saved)) << name;
+            EXPECT_EQ(saved.pixels, end.pixels) << name;
+        }
+    }
+    fs::current_path(was);
+    fs::remove_all(dir);
 }

@@ -7,8 +7,10 @@
 #include "display/window/window_display.h"
 
 #include <SDL.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -21,6 +23,7 @@
 #include "machine/look_gate.h"
 #include "machine/program_exit.h"
 #include "machine/run_outcome.h"
+#include "machine/screen_image.h"
 #include "machine/screen.h"
 #include "machine/stop_signal.h"
 #include "platform/line_editor.h"
@@ -305,11 +308,45 @@ private:
             press.text = text;
         }
         if (ends_program(press)) end_run_abruptly(0);
+        // On the PC the BIOS served PrtSc: it never reached the program's keys.
+        if (key.scancode == SDL_SCANCODE_PRINTSCREEN) {
+            save_screen();
+            return;
+        }
         if (toggles_fullscreen(press)) {
             set_fullscreen(!placement_.fullscreen());
             return;
         }
         type(key_word_of(press));
+    }
+
+    // PrtSc: the screen as --screenshot writes it, into a new file in the
+    // current folder, named by the run's parameters and the first number free.
+    void save_screen() {
+        if (!screen.graphics) return;
+        if (config_.write_png == nullptr) {
+            std::fprintf(stderr, "vorlix: PrtSc: this program writes no files\n");
+            return;
+        }
+        int states = 0, cycles = 0, size = 0;
+        const bool known = run_parameter_values(states, cycles, size);
+        std::string name;
+        for (int n = 1; n < 100000; ++n) {
+            name = known ? "vorlix-" + std::to_string(states) + "-" + std::to_string(cycles) + "-" + std::to_string(size) +
+                               "-" + std::to_string(n) + ".png"
+                         : "vorlix-" + std::to_string(n) + ".png";
+            struct stat st {};
+            if (::lstat(name.c_str(), &st) != 0 && errno == ENOENT) break;  // a link that leads nowhere counts as taken
+            name.clear();
+        }
+        if (name.empty()) {
+            std::fprintf(stderr, "vorlix: PrtSc: no free file name in this folder\n");
+            return;
+        }
+        if (const int reason = config_.write_png(name.c_str(), screen_image()); reason != 0)
+            std::fprintf(stderr, "vorlix: PrtSc: cannot write %s: %s\n", name.c_str(), std::strerror(reason));
+        else
+            std::fprintf(stderr, "vorlix: PrtSc: the screen is in %s\n", name.c_str());
     }
 
     // Text with no key (an input method, a tool that types what the layout lacks).
