@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -336,4 +337,23 @@ TEST(PositionalWords, OnlyTheFirstThreeCountAndOptionsMayStandBetween) {
         ASSERT_EQ(run.screen.height, c.height);
         EXPECT_EQ(row_text(run.screen, 1), c.title);
     }
+}
+
+// The desktop entry's first runs are command lines the program takes, each a
+// run that ends well (headless here, ended at its first look).
+TEST(DesktopEntry, EveryActionIsARunThatTheProgramTakes) {
+    std::ifstream in(std::string(VORLIX_TOOLS_DIR) + "/../packaging/vorlix.desktop");
+    ASSERT_TRUE(in) << "no desktop entry";
+    int actions = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.starts_with("Exec=vorlix ")) continue;
+        ++actions;
+        std::vector<std::string> args = {"--video=headless", "--keys=1:Esc"};
+        std::istringstream words(line.substr(std::string("Exec=vorlix ").size()));
+        for (std::string w; words >> w;) args.push_back(w);
+        const ProcessResult r = run_vorlix(args, "", 20000);
+        EXPECT_EQ(r.status, 0) << line << ": " << r.err;
+        EXPECT_EQ(r.err, "") << line;
+    }
+    EXPECT_GE(actions, 3) << "a few good first runs";
 }
