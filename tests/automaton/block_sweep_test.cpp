@@ -53,6 +53,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         NamedScenario{"eight_states_whole_grid", base(8, 200, 3)},
         NamedScenario{"one_cell", base(3, 1, 3)},
+        // The grids differ only below the used square (and right of it): the
+        // copy-back may not trade their storage, which would swap those cells.
+        NamedScenario{"next_apart_only_below_the_square",
+                      with(base(8, 20, 4), [](SweepScenario& s) { s.writes = {{0, 1, 5, 30, 3}, {0, 1, 0, 199, 5}}; })},
+        NamedScenario{"next_apart_only_right_of_the_square",
+                      with(base(8, 20, 4), [](SweepScenario& s) { s.writes = {{0, 1, 30, 5, 3}}; })},
         NamedScenario{"two_by_two", base(3, 2, 3)},
         NamedScenario{"one_state_every_cell_matches_four_times", base(1, 37, 2)},
         NamedScenario{"no_states_act_as_one", base(0, 20, 2)},
