@@ -52,4 +52,4 @@ std::unique_ptr<ExploreGif> open_gif(const char* path, int width, int height, st
 
 }  // namespace
 
-const ExploreWriters EXPLORE_FILE_WRITERS{write_indexed_png, open_gif, follow_explore_board};
+const ExploreWriters EXPLORE_FILE_WRITERS{write_indexed_png, open_gif, follow_explore_board, search_explore_settling};

@@ -23,6 +23,16 @@ constexpr std::uint64_t COMPUTE_ON_CELLS = std::uint64_t{1} << 36;
 
 std::string num(std::int64_t v) { return std::to_string(v); }
 
+// The window's search follows boards up to 4096 x 4096.
+constexpr std::size_t SEARCH_CELLS_MAX = std::size_t{1} << 24;
+
+// How far computing on goes from a generation on a board of that many cells.
+std::int64_t compute_limit(std::int64_t from, std::uint64_t cells) {
+    return std::min<std::int64_t>(
+        SETTLE_LIMIT, from + static_cast<std::int64_t>(std::max<std::uint64_t>(1000, COMPUTE_ON_CELLS / std::max<std::uint64_t>(cells, 1))));
+}
+
+
 class SettleFollower final : public ExploreFollower {
 public:
     SettleFollower(const ExploreFollowing& following, int width, int height, int states, std::uint32_t seed)
@@ -71,8 +81,7 @@ public:
         if (!found() && !stopped) {
             // On without drawing, from the run's last generation.
             const std::uint64_t cells = static_cast<std::uint64_t>(width_) * static_cast<std::uint64_t>(height_);
-            limit = std::min<std::int64_t>(SETTLE_LIMIT, last + static_cast<std::int64_t>(std::max<std::uint64_t>(
-                                                                     1000, COMPUTE_ON_CELLS / std::max<std::uint64_t>(cells, 1))));
+            limit = compute_limit(last, cells);
             std::vector<std::uint8_t> states(cells);
             while (!found() && seen_ < limit && !stop_signal_noted()) {
                 board.step(1);
@@ -207,6 +216,41 @@ private:
 };
 
 }  // namespace
+
+bool search_explore_settling(int width, int height, int states, std::uint32_t seed, const std::atomic<bool>& stop,
+                             std::string& words) {
+    const std::size_t cells = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    // The watch keeps several copies of the grid: past this, they would cost more than the board.
+    if (cells > SEARCH_CELLS_MAX) return false;
+    explore::BoardSpec spec;
+    spec.width = width;
+    spec.height = height;
+    spec.states = states;
+    spec.seed = seed;
+    explore::Board board(spec, 1);
+    SettleWatch watch(width, height, states);
+    std::vector<std::uint8_t> states_now(cells);
+    std::vector<std::int16_t> grids[2] = {std::vector<std::int16_t>(cells), std::vector<std::int16_t>(cells)};
+    const std::int64_t limit = compute_limit(0, cells);
+    for (int which = 0;; which ^= 1) {
+        if (stop.load(std::memory_order_relaxed)) return false;
+        board.read_states(states_now.data());
+        std::copy(states_now.begin(), states_now.end(), grids[which].begin());
+        watch.observe(grids[which].data(), width);  // the grid before stays in the other buffer
+        const Settling& s = watch.settling();
+        if (s.found) {
+            // The watch counts from 1 at the start; the board from 0.
+            words = s.period == 1 ? "frozen at generation " + num(s.settle - 1)
+                                  : "settled at generation " + num(s.settle - 1) + ", period " + num(s.period);
+            return true;
+        }
+        if (static_cast<std::int64_t>(board.generation()) >= limit) {
+            words = "still changing at generation " + num(limit) + ", the limit";
+            return true;
+        }
+        board.step(1);
+    }
+}
 
 std::unique_ptr<ExploreFollower> follow_explore_board(const ExploreFollowing& following, int width, int height,
                                                       int states, std::uint32_t seed, std::string& error) {

@@ -5,5 +5,8 @@
 
 #include "explore_mode/explore_writers.h"
 
+bool search_explore_settling(int width, int height, int states, std::uint32_t seed, const std::atomic<bool>& stop,
+                             std::string& words);
+
 std::unique_ptr<ExploreFollower> follow_explore_board(const ExploreFollowing& following, int width, int height,
                                                       int states, std::uint32_t seed, std::string& error);

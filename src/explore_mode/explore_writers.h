@@ -2,6 +2,7 @@
 // the core (the PNG and GIF libraries are known only by their own folders).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -44,6 +45,14 @@ public:
     virtual int finish(explore::Board& board, bool stopped) = 0;
 };
 
+// The settle outcome of a board's course, worked out on a board of its own
+// apart from the run (a thread of the window's): true with the words
+// ("settled at generation 402, period 18") once known, or at the limit of
+// the computing ("still changing at generation 33000, the limit"); false when
+// stopped, or for a board too large to follow.
+using ExploreSettleSearch = bool (*)(int width, int height, int states, std::uint32_t seed,
+                                     const std::atomic<bool>& stop, std::string& words);
+
 struct ExploreWriters {
     // 0 when written, else the errno of what failed.
     int (*write_png)(const char* path, const IndexedImage& image) = nullptr;
@@ -52,4 +61,5 @@ struct ExploreWriters {
     // Null with the reason when an output cannot be opened.
     std::unique_ptr<ExploreFollower> (*follow)(const ExploreFollowing& following, int width, int height, int states,
                                                std::uint32_t seed, std::string& error) = nullptr;
+    ExploreSettleSearch settle_search = nullptr;
 };

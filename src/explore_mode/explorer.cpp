@@ -105,6 +105,7 @@ ExploreAction Explorer::command(ExploreCommand command, int u, int v) {
             break;
         case ExploreCommand::new_seed:
             board_->reseed(board_->spec().seed + 1);
+            outcome_.clear();  // another course
             checkpoints_.clear();
             states_valid_ = false;
             restart_clock();
@@ -309,6 +310,7 @@ std::string Explorer::status_line(std::int64_t now_ns) const {
     std::string line = "generation " + std::to_string(board_->generation()) + "  " +
                        (paused_ ? std::string("paused") : pace_text(pace()) + rate) + "  " + zoom_text(view_.zoom()) +
                        "  seed " + std::to_string(board_->spec().seed);
+    if (!outcome_.empty()) line += "  " + outcome_;
     if (!note_.empty() && now_ns < note_until_ns_) line += "  " + note_;
     line += "  F1 keys";
     return line;

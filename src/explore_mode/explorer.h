@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "explore/board.h"
@@ -84,6 +85,9 @@ public:
     // The overlay line: the generation, the pace, the zoom, a passing note.
     std::string status_line(std::int64_t now_ns) const;
     void note(std::string text);  // shown on the overlay line for a few seconds
+    // The settle outcome of the course, once a display knows it ("" while not).
+    void set_outcome(std::string text) { outcome_ = std::move(text); }
+    const std::string& outcome() const { return outcome_; }
     bool help_shown() const { return help_; }
 
     bool paused() const { return paused_; }
@@ -132,6 +136,7 @@ private:
     std::uint64_t sample_generation_ = 0;
     double measured_rate_ = 0;
     std::string note_;
+    std::string outcome_;
     std::int64_t note_until_ns_ = 0;
 };
 

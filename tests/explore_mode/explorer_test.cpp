@@ -279,7 +279,11 @@ TEST(Explorer, NewSeedAndTheStartAgain) {
     EXPECT_EQ(explorer.generation(), 0u);
     EXPECT_EQ(explorer.states(), board_at(spec, 0));
     explorer.go_to(250);
+    explorer.set_outcome("settled at generation 99, period 8");
+    EXPECT_NE(explorer.status_line(0).find("seed 5  settled at generation 99, period 8  F1 keys"), std::string::npos)
+        << explorer.status_line(0);
     explorer.command(ExploreCommand::new_seed);
+    EXPECT_EQ(explorer.outcome(), "") << "another course, not yet known";
     EXPECT_EQ(explorer.board().spec().seed, 6u);
     EXPECT_EQ(explorer.generation(), 0u);
     EXPECT_EQ(explorer.checkpoints_kept(), 0u) << "the old course's checkpoints are not the new one's";

@@ -24,6 +24,7 @@
 #include "testkit/gif_reader.h"
 #include "testkit/screen_text.h"
 #include "testkit/window_test.h"
+#include "testkit/subprocess.h"
 #include "testkit/xvfb.h"
 
 namespace {
@@ -32,17 +33,23 @@ using namespace std::chrono_literals;
 
 const char* const EXPLORE_TITLE = "^Vorlix explore";
 
-// A line of text at a place of the window: its strip copied onto a blank 480-line screen.
+// A line of text at a place of the window: its strip copied, 640 pixels at a
+// time, onto a blank 480-line screen and read there.
 std::string text_strip(const IndexedImage& window, int left, int top) {
     if (left < 0 || top < 0 || top + 16 > window.height) return "";
-    IndexedImage screen;
-    screen.width = 640;
-    screen.height = 480;
-    screen.pixels.assign(640 * 480, 0);
-    for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 640 && left + x < window.width; ++x)
-            screen.pixels[y * 640 + x] = pixel(window, left + x, top + y);
-    return row_text(screen, 1);
+    std::string text;
+    for (int from = left; from < window.width; from += 640) {
+        IndexedImage screen;
+        screen.width = 640;
+        screen.height = 480;
+        screen.pixels.assign(640 * 480, 0);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 640 && from + x < window.width; ++x)
+                screen.pixels[y * 640 + x] = pixel(window, from + x, top + y);
+        text += text_at(screen, 1, 1, 80);
+    }
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
 }
 
 // The overlay line at the bottom left.
@@ -350,4 +357,33 @@ TEST_F(ExploreWindow, SavesTheViewAsAPngAndRecordsAGif) {
     program.key("Escape");
     EXPECT_EQ(program.wait_exit(10000), 0) << program.stderr_text();
     std::filesystem::remove_all(folder);
+}
+
+TEST_F(ExploreWindow, TheOverlayLineAndTheTitleSayWhenTheBoardSettles) {
+    // The batch run's report of the same boards says the outcome.
+    const auto outcome_of = [](int seed) {
+        const ProcessResult r = run_vorlix({"--explore", "--video=headless", "--board=100x80", "--seed=" + std::to_string(seed),
+                                            "--generations=0", "--report=json"});
+        const auto number = [&](const std::string& key) {
+            const auto at = r.out.find("\"" + key + "\":");
+            return at == std::string::npos ? -1LL : std::atoll(r.out.c_str() + at + key.size() + 3);
+        };
+        const long long g = number("settle_generation"), p = number("period");
+        return p == 1 ? "frozen at generation " + std::to_string(g)
+                      : "settled at generation " + std::to_string(g) + ", period " + std::to_string(p);
+    };
+    WindowProgram program(x_, {"--explore", "--board=100x80"});
+    ASSERT_FALSE(program.wait_for_window(10000, EXPLORE_TITLE).empty()) << program.stderr_text();
+    const std::string first = outcome_of(0);
+    IndexedImage s = window_until(program, [&](const IndexedImage& i) { return has(status_of(i), first); });
+    EXPECT_TRUE(has(status_of(s), first)) << status_of(s) << " against " << first;
+    EXPECT_TRUE(has(x_.tool({"xdotool", "getwindowname", program.window()}), first));
+    // A new seed: another course, its own outcome.
+    program.key("n");
+    const std::string second = outcome_of(1);
+    s = window_until(program, [&](const IndexedImage& i) { return has(status_of(i), "seed 1") && has(status_of(i), second); });
+    EXPECT_TRUE(has(status_of(s), second)) << status_of(s) << " against " << second;
+    EXPECT_TRUE(has(x_.tool({"xdotool", "getwindowname", program.window()}), second));
+    program.key("Escape");
+    EXPECT_EQ(program.wait_exit(10000), 0) << program.stderr_text();
 }

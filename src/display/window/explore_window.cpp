@@ -13,6 +13,9 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <atomic>
+#include <mutex>
+#include <thread>
 
 #include "display/window/window_keys.h"
 #include "display/window/window_x11.h"
@@ -43,6 +46,7 @@ public:
     explicit ExploreWindow(const ExploreStart& start) : start_(start) {}
 
     ~ExploreWindow() {
+        stop_search();
         if (texture_ != nullptr) SDL_DestroyTexture(texture_);
         if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
         if (window_ != nullptr && !x11_window_gone()) SDL_DestroyWindow(window_);
@@ -59,6 +63,7 @@ public:
             if (quit_) break;
             const std::int64_t now = now_ns();
             explorer_->advance(now);
+            if (outcome_new_.exchange(false)) redraw_ = true;
             const bool busy = !explorer_->paused() || redraw_ || gif_ != nullptr || note_shown_;
             if (busy) present(now);
             // A vsync'd present has waited for the refresh; one that has not
@@ -158,9 +163,45 @@ private:
 
     void set_title() {
         const explore::BoardSpec& s = explorer_->board().spec();
-        const std::string title = "Vorlix explore: " + std::to_string(s.width) + "x" + std::to_string(s.height) + ", " +
-                                  std::to_string(s.states) + " states, seed " + std::to_string(s.seed);
-        SDL_SetWindowTitle(window_, title.c_str());
+        if (!searched_ || s.seed != searched_seed_) search_settling();
+        std::string title = "Vorlix explore: " + std::to_string(s.width) + "x" + std::to_string(s.height) + ", " +
+                            std::to_string(s.states) + " states, seed " + std::to_string(s.seed);
+        const std::string outcome = settle_outcome();
+        if (!outcome.empty()) title += ", " + outcome;
+        if (title != title_) SDL_SetWindowTitle(window_, title.c_str());
+        title_ = title;
+    }
+
+    // The settle outcome of this board's course, worked out on a thread and a
+    // board of its own (one core), so that the run keeps its pace.
+    void search_settling() {
+        stop_search();
+        searched_seed_ = explorer_->board().spec().seed;
+        searched_ = true;
+        if (start_.writers == nullptr || start_.writers->settle_search == nullptr) return;
+        const explore::BoardSpec spec = explorer_->board().spec();
+        const ExploreSettleSearch search = start_.writers->settle_search;
+        search_stop_ = false;
+        search_ = std::thread([this, spec, search] {
+            std::string words;
+            if (search(spec.width, spec.height, spec.states, spec.seed, search_stop_, words)) {
+                const std::lock_guard<std::mutex> hold(outcome_lock_);
+                outcome_ = words;
+                outcome_new_ = true;
+            }
+        });
+    }
+
+    void stop_search() {
+        search_stop_ = true;
+        if (search_.joinable()) search_.join();
+        const std::lock_guard<std::mutex> hold(outcome_lock_);
+        outcome_.clear();
+    }
+
+    std::string settle_outcome() {
+        const std::lock_guard<std::mutex> hold(outcome_lock_);
+        return outcome_;
     }
 
     void take_events() {
@@ -350,6 +391,11 @@ private:
         explorer_->render(colours_, out, stride);
         const Uint32 ink = argb(PALETTE[15]);
         const Uint32 paper = argb(PALETTE[0]);
+        const std::string outcome = settle_outcome();
+        if (outcome != explorer_->outcome()) {
+            explorer_->set_outcome(outcome);
+            set_title();
+        }
         const std::string line = explorer_->status_line(now) + (gif_ != nullptr ? "  GIF" : "");
         note_shown_ = line != last_line_;
         last_line_ = line;
@@ -362,6 +408,7 @@ private:
     }
 
     int finish() {
+        stop_search();
         stop_gif("");
         if (!start_.screenshot.empty()) {
             const int reason = start_.writers != nullptr && start_.writers->write_png != nullptr
@@ -395,6 +442,14 @@ private:
     std::string gif_name_;
     Clock::time_point gif_start_{};
     bool failed_ = false;
+    std::string title_;
+    std::thread search_;
+    std::atomic<bool> search_stop_{false};
+    std::mutex outcome_lock_;
+    std::string outcome_;
+    std::uint32_t searched_seed_ = 0;
+    bool searched_ = false;
+    std::atomic<bool> outcome_new_{false};
 };
 
 }  // namespace
