@@ -251,7 +251,9 @@ const TOUCHED = [
     check: async (page) => {
       const session = (await stateOf(page)).session ?? '';
       const lines = [...session.matchAll(/^line (.*)$/gm)].map((m) => m[1]).join('|');
-      return lines === '8\\n|30\\n|80\\n' ? null : `the answers were ${lines}`;
+      if (lines !== '8\\n|30\\n|80\\n') return `the answers were ${lines}`;
+      const form = await page.evaluate(() => ['states', 'cycles', 'size'].map((id) => document.getElementById(id).value).join());
+      return form === '8,30,80' ? null : `the start form shows ${form}, not the answers`;
     } },
   { name: "the key bar's F5 freezes and F6 goes on, its Any key ends the finish", query: '?args=8+200+100&speed=100', viewport: PHONE,
     steps: [framesShown(10), tap('#keybar [data-key="F5"]'), until('key'), tap('#keybar [data-key="F1"]'), tap('#keybar [data-key="F6"]'),

@@ -521,6 +521,9 @@
       session(text) {
         if (!current()) return;
         state.session = text;
+        // The form shows the numbers the run had, the dialogue's answers too.
+        const read = [...text.matchAll(/^(?:word|line) (.*)$/gm)].map((m) => unescapeSession(m[1]).trim());
+        if (read.length >= 3 && !r.files) fillForm(read.slice(0, 3));
         buttons.session.disabled = false;
         buttons.gif.disabled = false;
       },
