@@ -236,8 +236,8 @@ TEST(Options, ShortHelpAndVersionAndAValueAsTheNextWord) {
     EXPECT_EQ(row_text(spaced.screen, 1), title(8, 1, 10)) << "--speed took 5, and only 5";
 }
 
-// --screenshot=- writes the PNG to standard output, and only it.
-TEST(Options, AScreenshotToStandardOutput) {
+// An output named - is standard output: the PNG, the GIF, the session.
+TEST(Options, AnOutputNamedDashIsStandardOutput) {
     const ProcessResult r = run_vorlix({"--video=headless", "--screenshot=-", "8", "1", "10"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
@@ -247,6 +247,14 @@ TEST(Options, AScreenshotToStandardOutput) {
     std::ifstream in(copy, std::ios::binary);
     EXPECT_EQ(r.out, std::string(std::istreambuf_iterator<char>(in), {})) << "the same bytes as the file";
     std::filesystem::remove(copy);
+    // The GIF and the session the same way.
+    const ProcessResult gif = run_vorlix({"--video=headless", "--gif=-", "8", "3", "10"});
+    EXPECT_EQ(gif.status, 0) << gif.err;
+    EXPECT_EQ(gif.out.substr(0, 6), "GIF89a");
+    const ProcessResult session = run_vorlix({"--video=headless", "--record=-", "8", "3", "10"});
+    EXPECT_EQ(session.status, 0) << session.err;
+    EXPECT_EQ(session.out, "vorlix-session 2\nmode 18\nspeed max\nword 8\nword 3\nword 10\nend\n");
+    EXPECT_FALSE(std::filesystem::exists("-")) << "no file named -";
 }
 
 TEST(Options, NoDisplayModeGivesTheMessageAndStatus1) {
