@@ -109,6 +109,12 @@ const altEnter = (full) => async (page) => {
   await fullScreen(full)(page);
 };
 
+// The same with the number pad's Enter.
+const altPadEnter = (full) => async (page) => {
+  await chord('Alt', 'NumpadEnter')(page);
+  await fullScreen(full)(page);
+};
+
 const ended = (page) => pageReaches(page, () => window.vorlixState.state !== 'running' && window.vorlixState.state !== 'loading');
 const stateOf = (page) => page.evaluate(() => window.vorlixState);
 
@@ -173,6 +179,9 @@ const KEYED = [
   { name: 'help and matrix during the run, Alt+Enter twice', query: '?args=8+300+100&speed=120',
     steps: [framesShown(5), press('F1'), altEnter(true), framesShown(20), press('F3'), altEnter(false), framesShown(40), press('F2'),
       until('cycling'), press('KeyX')] },
+  // At the finish any key ends the run: Alt with the pad's Enter is no key of the program's.
+  { name: "Alt with the pad's Enter at the finish: full screen on and off, the run goes on", query: '?args=8+20+100',
+    steps: [until('cycling'), altPadEnter(true), stillWaiting('cycling'), altPadEnter(false), stillWaiting('cycling'), press('Space')] },
   { name: 'frozen (F5 does not reload), presses swallowed, F6', query: '?args=8+200+100&speed=100',
     steps: [(page) => page.evaluate(() => { window.notReloaded = true; }), framesShown(10), press('F5'), until('key'), press('F1'),
       press('KeyA'), press('F6'), until('cycling'), press('Space')],
