@@ -285,6 +285,10 @@ TEST(Options, AWindowWithoutADisplayServerIsNoDisplayMode) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "Program requires EGA or VGA 16 color display\n");
     // One line of ours, naming what was tried and the way out; none of a library's.
+    if (!VORLIX_HAS_WINDOW) {
+        EXPECT_EQ(r.err, "vorlix: no window: this build has none (--video=headless runs without one)\n");
+        return;
+    }
     EXPECT_EQ(r.err, "vorlix: no window: no display server (neither DISPLAY nor WAYLAND_DISPLAY is set); "
                      "--video=headless runs without one\n");
     const ProcessResult gone = run_process({"/usr/bin/env", "-u", "WAYLAND_DISPLAY", "-u", "SDL_VIDEODRIVER",
