@@ -5,11 +5,11 @@
 
 namespace {
 
-// Snapshots to recompute a candidate's grid from: at most this much memory.
-constexpr std::size_t SNAPSHOT_BYTES = 64u << 20;
-constexpr std::size_t MOST_SNAPSHOTS = 16;
-// Cells summed in 32 bits before the sum is folded in: 64 x 32767 x 255 stays below 2^31.
-constexpr int CHUNK = 64;
+// Kept grids, over the whole course and the last few: at most this much memory each.
+constexpr std::size_t SNAPSHOT_BYTES = 32u << 20;
+constexpr std::size_t MOST_SNAPSHOTS = 8;
+constexpr std::size_t MOST_RECENT = 8;
+constexpr std::int64_t RECENT_SPACING = 8;
 
 // (value) mod modulus with the truncating remainder, as the program's rule takes it.
 inline int next_state(int state, int modulus) {
@@ -81,39 +81,11 @@ void settle_step(const std::int16_t* from, std::int16_t* to, int width, int heig
 
 SettleWatch::SettleWatch(int width, int height, int modulus)
     : width_(width > 0 ? width : 0), height_(height > 0 ? height : 0), modulus_(modulus > 0 ? modulus : 1) {
-    // Fixed weights, so that a board always hashes the same.
-    std::uint64_t seed = 0x9E3779B97F4A7C15u;
-    for (auto& weights : weights_) {
-        weights.resize(static_cast<std::size_t>(width_));
-        for (auto& w : weights) {
-            seed ^= seed << 13;
-            seed ^= seed >> 7;
-            seed ^= seed << 17;
-            w = static_cast<std::int16_t>(1 + seed % 255);
-        }
-    }
     const std::size_t bytes = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * sizeof(std::int16_t);
     max_snapshots_ = bytes == 0 ? MOST_SNAPSHOTS : std::clamp<std::size_t>(SNAPSHOT_BYTES / bytes, 2, MOST_SNAPSHOTS);
-}
-
-std::uint64_t SettleWatch::hash(const std::int16_t* cells, std::ptrdiff_t stride) const {
-    std::uint64_t h1 = 0x243F6A8885A308D3u, h2 = 0x13198A2E03707344u;
-    const std::int16_t* w1 = weights_[0].data();
-    const std::int16_t* w2 = weights_[1].data();
-    for (int y = 0; y < height_; ++y) {
-        const std::int16_t* row = cells + y * stride;
-        for (int x0 = 0; x0 < width_; x0 += CHUNK) {
-            const int end = std::min(width_, x0 + CHUNK);
-            std::int32_t s1 = 0, s2 = 0;
-            for (int x = x0; x < end; ++x) {
-                s1 += static_cast<std::int32_t>(row[x]) * w1[x];
-                s2 += static_cast<std::int32_t>(row[x]) * w2[x];
-            }
-            h1 = (h1 ^ static_cast<std::uint32_t>(s1)) * 0x100000001B3u;
-            h2 = (h2 + static_cast<std::uint32_t>(s2)) * 0xC2B2AE3D27D4EB4Fu;
-        }
-    }
-    return h1 ^ (h2 >> 29) ^ (h2 << 35);
+    const std::size_t recent = bytes == 0 ? MOST_RECENT : std::min(SNAPSHOT_BYTES / bytes, MOST_RECENT);
+    if (recent >= 4) recent_.resize(recent);
+    probe_width_ = std::min(width_, PROBE);
 }
 
 void SettleWatch::keep(std::vector<std::int16_t>& into, const std::int16_t* cells, std::ptrdiff_t stride) const {
@@ -123,34 +95,102 @@ void SettleWatch::keep(std::vector<std::int16_t>& into, const std::int16_t* cell
                     static_cast<std::size_t>(width_) * sizeof(std::int16_t));
 }
 
+void SettleWatch::take(Snapshot& into, const std::int16_t* cells, std::ptrdiff_t stride) const {
+    into.generation = generation_;
+    keep(into.cells, cells, stride);
+    into.probe_y = into.probe_x = 0;
+    std::copy_n(into.cells.data(), probe_width_, into.probe);
+}
+
 void SettleWatch::maybe_snapshot(const std::int16_t* cells, std::ptrdiff_t stride) {
+    if (!recent_.empty() && (generation_ - 1) % RECENT_SPACING == 0) {
+        take(recent_[recent_next_], cells, stride);
+        recent_next_ = (recent_next_ + 1) % recent_.size();
+    }
     if ((generation_ - 1) % spacing_ != 0) return;
-    snapshots_.push_back({generation_, {}});
-    keep(snapshots_.back().cells, cells, stride);
+    snapshots_.emplace_back();
+    take(snapshots_.back(), cells, stride);
     if (snapshots_.size() <= max_snapshots_) return;
     // Full: every other one goes, generation 1 always stays.
     spacing_ *= 2;
     std::erase_if(snapshots_, [this](const Snapshot& s) { return (s.generation - 1) % spacing_ != 0; });
 }
 
-bool SettleWatch::equals_generation(std::int64_t generation, const std::int16_t* cells, std::ptrdiff_t stride) {
-    const Snapshot* from = nullptr;
-    for (const Snapshot& s : snapshots_)
-        if (s.generation <= generation) from = &s;
-    if (from == nullptr) return false;  // never: generation 1 is always kept
-    scratch_[0] = from->cells;
-    scratch_[1].resize(scratch_[0].size());
-    int at = 0;
-    for (std::int64_t g = from->generation; g < generation; ++g) {
-        settle_step(scratch_[at].data(), scratch_[1 - at].data(), width_, height_, modulus_);
-        at = 1 - at;
+bool SettleWatch::same_grid(Snapshot& kept, const std::int16_t* cells, std::ptrdiff_t stride) const {
+    const std::size_t probe_bytes = static_cast<std::size_t>(probe_width_) * sizeof(std::int16_t);
+    if (std::memcmp(kept.probe, cells + kept.probe_y * stride + kept.probe_x, probe_bytes) != 0) return false;
+    for (int y = 0; y < height_; ++y) {
+        const std::int16_t* mine = kept.cells.data() + static_cast<std::ptrdiff_t>(y) * width_;
+        const std::int16_t* theirs = cells + y * stride;
+        if (std::memcmp(mine, theirs, static_cast<std::size_t>(width_) * sizeof(std::int16_t)) == 0) continue;
+        int x = 0;
+        while (mine[x] == theirs[x]) ++x;
+        kept.probe_y = y;
+        kept.probe_x = std::min(x, width_ - probe_width_);
+        std::copy_n(mine + kept.probe_x, probe_width_, kept.probe);
+        return false;
     }
-    const std::int16_t* grid = scratch_[at].data();
-    for (int y = 0; y < height_; ++y)
-        if (std::memcmp(grid + static_cast<std::ptrdiff_t>(y) * width_, cells + y * stride,
-                        static_cast<std::size_t>(width_) * sizeof(std::int16_t)) != 0)
-            return false;
     return true;
+}
+
+void SettleWatch::step(std::vector<std::int16_t>& grid) {
+    scratch_[0].resize(grid.size());
+    settle_step(grid.data(), scratch_[0].data(), width_, height_, modulus_);
+    grid.swap(scratch_[0]);
+}
+
+// The period is known, and the repeat begins by generation `match` (kept,
+// and met again one period later) and after the last grid kept before it.
+// Grids a period apart, computed on from there, find the first generation
+// that equals the one a period later.
+void SettleWatch::settle_from(std::int64_t match, std::int64_t period) {
+    const Snapshot* before = nullptr;  // the last kept before the match
+    const Snapshot* later_from = nullptr;
+    for (const auto* set : {&snapshots_, &recent_})
+        for (const Snapshot& s : *set)
+            if (s.generation >= 1 && s.generation < match && (before == nullptr || s.generation > before->generation))
+                before = &s;
+    if (before == nullptr) {  // the match is generation 1
+        settling_ = {true, match, period};
+        return;
+    }
+    const std::int64_t later_start = before->generation + period;
+    for (const auto* set : {&snapshots_, &recent_})
+        for (const Snapshot& s : *set)
+            if (s.generation >= before->generation && s.generation <= later_start &&
+                (later_from == nullptr || s.generation > later_from->generation))
+                later_from = &s;
+    std::vector<std::int16_t>& early = scratch_[1];
+    early = before->cells;
+    std::vector<std::int16_t> later = later_from->cells;
+    for (std::int64_t g = later_from->generation; g < later_start; ++g) step(later);
+    // The row where they differed last is read first: the part still
+    // changing stays about where it is.
+    const std::size_t row_bytes = static_cast<std::size_t>(width_) * sizeof(std::int16_t);
+    int differing = 0;
+    auto same = [&](int y) {
+        return std::memcmp(early.data() + static_cast<std::ptrdiff_t>(y) * width_,
+                           later.data() + static_cast<std::ptrdiff_t>(y) * width_, row_bytes) == 0;
+    };
+    auto equal = [&] {
+        if (!same(differing)) return false;
+        for (int y = 0; y < height_; ++y)
+            if (!same(y)) {
+                differing = y;
+                return false;
+            }
+        return true;
+    };
+    for (std::int64_t g = before->generation + 1; g <= match; ++g) {
+        step(early);
+        step(later);
+        if (equal()) {
+            settling_ = {true, g, period};
+            orbit_ = std::move(early);
+            return;
+        }
+    }
+    settling_ = {true, match, period};  // never: the match itself is in the repeat
 }
 
 void SettleWatch::observe(const std::int16_t* cells, std::ptrdiff_t stride) {
@@ -158,20 +198,20 @@ void SettleWatch::observe(const std::int16_t* cells, std::ptrdiff_t stride) {
     last_ = cells;
     last_stride_ = stride;
     if (settling_.found) return;
+    // A kept grid's first equal comes one least period after it, if it lies in
+    // the repeat; one kept earlier in the repeat would have met its own equal
+    // sooner. So the first equal of any is the least period after a kept grid
+    // in the repeat, and every grid kept before that one lies before the repeat.
+    for (auto* set : {&snapshots_, &recent_})
+        for (Snapshot& s : *set) {
+            if (s.generation < 1 || !same_grid(s, cells, stride)) continue;
+            settle_from(s.generation, generation_ - s.generation);
+            if (orbit_.empty()) keep(orbit_, cells, stride);
+            snapshots_.clear();
+            recent_.clear();
+            return;
+        }
     maybe_snapshot(cells, stride);
-    const std::uint64_t h = hash(cells, stride);
-    // Every generation before this one differs from all before it, so the
-    // first that equals one of them is where the repeat begins.
-    const auto [first, last] = seen_.equal_range(h);
-    for (auto it = first; it != last; ++it) {
-        if (!equals_generation(it->second, cells, stride)) continue;
-        settling_ = {true, it->second, generation_ - it->second};
-        keep(orbit_, cells, stride);
-        seen_.clear();
-        snapshots_.clear();
-        return;
-    }
-    seen_.emplace(h, generation_);
 }
 
 void SettleWatch::hold_last() {

@@ -28,6 +28,7 @@ struct Writer {
     bool json = false;
     std::string stats;
     bool rows = false;  // the statistics' rows for a display (run_stats.h)
+    bool outcome_line = false;
     std::string loop_gif;
     int gif_fps = 25;
     std::unique_ptr<SettleWatch> watch;
@@ -103,6 +104,11 @@ void note_cycle(const CycleCells& cells) {
             f.settling = w.watch->settling();
             set_run_outcome(report_title(f).c_str());
         } else if (!w.watch->settling().found && cells.cycle == cells.cycles && cells.cycles > 1) {
+            // A repeat that showed by the last cycle can be found a little
+            // later: the line says settled exactly when it showed in the run.
+            if (w.outcome_line && w.watch->compute_on(cells.cycle + w.watch->lag(), stop_signal_came) &&
+                w.watch->settling().found && w.watch->settling().settle + w.watch->settling().period <= cells.cycle)
+                f.settling = w.watch->settling();
             set_run_outcome(report_title(f).c_str());
         }
     }
@@ -222,6 +228,7 @@ void settle_writer(const OutputSettings& settings) {
     w.json = settings.report_json;
     w.stats = settings.stats;
     w.rows = settings.stats_rows;
+    w.outcome_line = settings.outcome_line;
     w.loop_gif = settings.loop_gif;
     w.gif_fps = settings.gif_fps;
     capture_subscribe(on_capture, nullptr);

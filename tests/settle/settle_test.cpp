@@ -358,12 +358,18 @@ TEST(SettleWatch, FindsTheRepeatOfPlainBoardsOfAnyShape) {
         int shown;  // generations fed before computing on
     };
     const Case cases[] = {{7, 3, 4, 1, 5},  {1, 9, 3, 2, 40}, {16, 1, 5, 3, 2}, {12, 10, 6, 4, 1000},
-                          {30, 20, 8, 5, 30}, {9, 9, 2, 6, 3},  {25, 40, 3, 7, 10}, {1, 1, 7, 8, 1}};
+                          {30, 20, 8, 5, 30}, {9, 9, 2, 6, 3},  {25, 40, 3, 7, 10}, {1, 1, 7, 8, 1},
+                          // A band round the ring, period 70 after a start of 33 or 10: longer
+                          // than the last grids kept close together reach, found in the run and past it.
+                          {70, 2, 5, 17, 400}, {70, 2, 5, 17, 5}, {70, 1, 3, 28, 150},
+                          // Long courses, the kept grids thinned out many times.
+                          {40, 30, 12, 9, 3000}, {64, 48, 16, 10, 20}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " mod " + std::to_string(c.modulus));
         std::mt19937 random(c.seed);
         Grid g(static_cast<std::size_t>(c.width * c.height));
         for (auto& cell : g) cell = static_cast<std::int16_t>(random() % static_cast<unsigned>(c.modulus));
+        const Grid start = g;
         const Repeat r = plain_repeat(g, c.width, c.height, c.modulus);
         // A stride wider than the board, as a program's grid has.
         const int stride = c.width + 3;
@@ -381,6 +387,11 @@ TEST(SettleWatch, FindsTheRepeatOfPlainBoardsOfAnyShape) {
         ASSERT_TRUE(watch.settling().found);
         EXPECT_EQ(watch.settling().settle, r.settle);
         EXPECT_EQ(watch.settling().period, r.period);
+        // The grid of the repeating course it hands on is the one at the settle.
+        Grid at_settle = start;
+        for (std::int64_t generation = 1; generation < r.settle; ++generation)
+            at_settle = plain_step(at_settle, c.width, c.height, c.modulus);
+        EXPECT_EQ(watch.orbit_grid(), at_settle);
     }
 }
 
