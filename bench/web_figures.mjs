@@ -79,7 +79,8 @@ const native1 = await repeat(() => nativeRun([`${states}`, '1', `${size}`]));
 const nativeN = await repeat(() => nativeRun([`${states}`, `${cycles}`, `${size}`]));
 const pageRate = (cycles - 1) / (pageN - page1), nativeRate = (cycles - 1) / (nativeN - native1);
 console.log(`   unpaced, ${states} ${cycles} ${size}: the page ${pageRate.toFixed(0)} cycles/s, the native program` +
-  ` ${nativeRate.toFixed(0)} cycles/s; page / native: ${(pageRate / nativeRate).toFixed(2)}`);
+  ` ${nativeRate.toFixed(0)} cycles/s; page / native: ${(pageRate / nativeRate).toFixed(2)}` +
+  ` (goal at least 0.33: ${verdict(pageRate / nativeRate >= 1 / 3)})`);
 
 // 300 sweeps at the default 60 a second: 5 s.
 const paced = 301;

@@ -42,12 +42,14 @@ export function launch({ throttled = false } = {}) {
 // A page in a window of its own (tabs of one window hide one another), in a
 // context of its own whose downloads go to the folder given.
 // media: the system's wishes, e.g. [{ name: 'prefers-reduced-motion', value: 'reduce' }].
-export async function openPage(browser, url, { viewport = { width: 1400, height: 1000 }, downloads, media } = {}) {
+// init: a function run in the page before its own scripts.
+export async function openPage(browser, url, { viewport = { width: 1400, height: 1000 }, downloads, media, init } = {}) {
   const context = await browser.createBrowserContext(downloads ? { downloadBehavior: { policy: 'allow', downloadPath: downloads } } : {});
   const page = await context.newPage({ type: 'window' });
   page.once('close', () => context.close().catch(() => {}));
   await page.setViewport(viewport);
   if (media) await page.emulateMediaFeatures(media);
+  if (init) await page.evaluateOnNewDocument(init);
   const errors = [];
   page.on('pageerror', (e) => errors.push(`page error: ${e.message}`));
   await page.goto(url);

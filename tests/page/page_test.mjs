@@ -13,7 +13,7 @@
 import { spawnSync } from 'node:child_process';
 import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { join, resolve } from 'node:path';
 import { parseArgs } from 'node:util';
 import { serve } from '../../tools/serve.mjs';
 import { launch, openPage, pageReaches } from './browser.mjs';
@@ -519,6 +519,31 @@ async function pageGroup(browser) {
           if (!/[?&]chart(&|$)/.test(after.search)) problems.push(`the address does not keep the chart: ${after.search}`);
         }),
     },
+    // Where the page cannot run, it says why and what to do, never "Loading..." for ever.
+    ...[
+      { name: 'opened from a file, the page says to serve it', url: () => `file://${resolve(options.site)}/index.html`,
+        says: /opened from a file[\s\S]*tools\/web\.sh/ },
+      { name: 'a browser without WebAssembly vectors is told to use a current browser', url: () => `${base}?args=8+10+10`,
+        init: () => { WebAssembly.validate = () => false; }, says: /cannot run the page[\s\S]*current browser/ },
+      { name: 'a browser without WebAssembly is told to use a current browser', url: () => `${base}?args=8+10+10`,
+        init: () => { delete window.WebAssembly; }, says: /cannot run the page[\s\S]*current browser/ },
+    ].map((c) => ({
+      name: c.name,
+      run: async () => {
+        const { page, errors } = await openPage(browser, c.url(), { init: c.init });
+        try {
+          await pageReaches(page, () => window.vorlixState.state === 'failed', undefined, 10000);
+          const r = await page.evaluate(() => ({ notice: document.getElementById('notice').textContent,
+            shown: !document.getElementById('notice').hidden }));
+          const problems = [...errors];
+          if (!r.shown || !c.says.test(r.notice)) problems.push(`the page shows ${JSON.stringify(r.notice)} (shown: ${r.shown})`);
+          await screenshot(page, c.name);
+          return problems;
+        } finally {
+          await page.close();
+        }
+      },
+    })),
     {
       name: 'Save PNG gives the native screenshot',
       run: async () => {
