@@ -273,16 +273,35 @@ const TOUCHED = [
   ...[false, true].map((reduce) => ({
     name: reduce ? 'reduced motion: the calm finish, at most three colour passes a second' : 'the finish at ten colour passes a second',
     query: '?args=8+10+60', media: reduce ? [{ name: 'prefers-reduced-motion', value: 'reduce' }] : undefined,
+    // The times of the frames the finish shows over three seconds, looked at
+    // in the page every 2 ms: a colour pass is a frame.
     steps: [until('cycling'), async (page) => {
-      const f0 = (await stateOf(page)).frames;
-      await sleep(2000);
-      page.passesASecond = ((await stateOf(page)).frames - f0) / 2;
+      page.passTimes = await page.evaluate(() => new Promise((resolve) => {
+        const times = [];
+        let frames = window.vorlixState.frames;
+        const t0 = performance.now();
+        const id = setInterval(() => {
+          const now = performance.now();
+          if (window.vorlixState.frames !== frames) {
+            frames = window.vorlixState.frames;
+            times.push(now);
+          }
+          if (now - t0 > 3000) {
+            clearInterval(id);
+            resolve(times);
+          }
+        }, 2);
+      }));
     }, press('Space')],
     check: async (page) => {
-      const rate = page.passesASecond;
       const calm = (await stateOf(page)).words.includes('--calm');
       if (calm !== reduce) return `the run ${calm ? 'has' : 'has no'} --calm`;
-      return (reduce ? rate <= 3 : rate >= 8 && rate <= 11) ? null : `${rate} colour passes a second`;
+      // The passes after the first (which also draws the finish's line).
+      const gaps = page.passTimes.slice(1).map((t, i) => t - page.passTimes[i]).slice(1).sort((a, b) => a - b);
+      const median = gaps[Math.floor(gaps.length / 2)] ?? 0;
+      const fault = reduce ? (gaps.length < 4 || gaps[0] < 300 ? 'at most three a second' : null)
+        : (gaps.length < 20 || median < 80 || median > 130 ? 'ten a second' : null);
+      return fault ? `the colour passes came ${gaps.map((g) => g.toFixed(0)).join(' ')} ms apart, not ${fault}` : null;
     },
   })),
 ];
