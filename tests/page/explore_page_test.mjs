@@ -4,7 +4,7 @@
 //   node explore_page_test.mjs --site DIR --native PROGRAM [--shots DIR]
 // Prints one line a case and exits nonzero when any fails.
 import { spawnSync } from 'node:child_process';
-import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { parseArgs } from 'node:util';
@@ -55,6 +55,22 @@ function boardFault(canvas, native, zoom) {
       if (got !== want) return `cell (${x},${y}) shows ${got.toString(16)}, not ${want.toString(16)}`;
     }
   return '';
+}
+
+// A file the page saved into the folder, once whole.
+async function downloaded(folder, name) {
+  let last = null;
+  for (let i = 0; i < 400; ++i) {
+    const files = readdirSync(folder);
+    const file = files.find((f) => name.test(f));
+    if (file && !files.some((f) => f.endsWith('.crdownload'))) {
+      const bytes = readFileSync(join(folder, file));
+      if (last !== null && bytes.length > 0 && bytes.equals(last)) return bytes;
+      last = bytes;
+    } else last = null;
+    await sleep(25);
+  }
+  throw new Error(`no file saved named ${name}`);
 }
 
 const stateOf = (page) => page.evaluate(() => ({ ...window.vorlixExplore }));
@@ -124,7 +140,9 @@ try {
   });
 
   await runCase('zoom at the pointer, dragging pans, the pace and the keys', async (problems) => {
-    const { page, errors } = await openPage(browser, `${base}explore.html?board=400x300&states=12&seed=3`);
+    const downloads = join(work, 'downloads');
+    mkdirSync(downloads);
+    const { page, errors } = await openPage(browser, `${base}explore.html?board=400x300&states=12&seed=3`, { downloads });
     await pageReaches(page, () => window.vorlixExplore?.ready && window.vorlixExplore.frames > 2);
     await page.keyboard.press('Space');
     await pageReaches(page, () => window.vorlixExplore.paused);
@@ -175,6 +193,31 @@ try {
     await page.keyboard.press('F1');
     await sleep(150);
     await page.screenshot({ path: join(shots, 'explore-keys.png') });
+    // s saves the view as a PNG of its size; g starts and stops a GIF of it.
+    const view = await page.evaluate(() => ({ w: document.getElementById('board').width, h: document.getElementById('board').height }));
+    await page.keyboard.press('Space');
+    await pageReaches(page, () => window.vorlixExplore.paused);
+    const g = (await stateOf(page)).generation;
+    await page.keyboard.press('KeyS');
+    const png = await downloaded(downloads, new RegExp(`^vorlix-explore-400x300-s3-g${g}\\.png$`));
+    if (png.readUInt32BE(0) !== 0x89504e47 || png.readUInt32BE(16) !== view.w || png.readUInt32BE(20) !== view.h)
+      problems.push(`the saved PNG is not a ${view.w}x${view.h} picture`);
+    await page.keyboard.press('KeyG');
+    await pageReaches(page, () => window.vorlixExplore.status.includes('GIF'));
+    for (let i = 0; i < 3; ++i) {
+      await page.keyboard.press('ArrowRight');
+      await sleep(80);
+    }
+    await page.keyboard.press('KeyG');
+    const gif = await downloaded(downloads, new RegExp(`^vorlix-explore-400x300-s3-g${g}\\.gif$`));
+    if (gif.toString('latin1', 0, 6) !== 'GIF89a' || gif.readUInt16LE(6) !== view.w || gif.readUInt16LE(8) !== view.h)
+      problems.push(`the saved GIF is not a ${view.w}x${view.h} GIF`);
+    // Its frames: at least the four generations it stood at (image descriptors).
+    let images = 0;
+    for (let i = 13 + 48; i < gif.length; ++i) if (gif[i] === 0x2c && gif[i - 1] === 0x00) ++images;
+    if (images < 4) problems.push(`the GIF holds ${images} pictures`);
+    await page.keyboard.press('Space');
+
     // The buttons: Step pauses and goes on by one.
     await page.click('[data-command="step"]');
     const stepped = await stateOf(page);

@@ -1,11 +1,14 @@
 // Explore mode on a web page (page/explore.html, page/explore_page.js): the
 // page's script owns the frame loop, the canvas and the browser's events, and
 // calls these each frame; the Explorer holds the controls, as in the window.
-// One thread: the page's memory is not shared with workers.
+// One thread: the page's memory is not shared with workers. A GIF (g) is
+// recorded into memory and handed to the page to save.
 #include <emscripten.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
@@ -16,6 +19,7 @@
 #include "explore/board.h"
 #include "explore_mode/explorer.h"
 #include "explore_mode/overlay.h"
+#include "output/gif/gif_encoder.h"
 #include "machine/palette.h"
 
 namespace {
@@ -28,6 +32,56 @@ std::vector<std::uint32_t> pixels;
 std::uint32_t colours[256];
 std::string text;  // the last string handed to the page
 
+// The GIF being recorded into memory (g), and the last one finished for the page to save.
+struct PageGif {
+    std::FILE* file = nullptr;
+    char* data = nullptr;
+    std::size_t size = 0;
+    GifEncoder encoder;
+    double start_ms = 0;
+    std::string name;
+};
+std::unique_ptr<PageGif> gif;
+std::unique_ptr<PageGif> finished_gif;
+double last_ms = 0;
+
+std::uint64_t gif_cs(double now_ms) {
+    return static_cast<std::uint64_t>(std::max(0.0, now_ms - gif->start_ms) / 10);
+}
+
+void start_gif() {
+    gif = std::make_unique<PageGif>();
+    gif->file = open_memstream(&gif->data, &gif->size);
+    const int w = explorer->view().width(), h = explorer->view().height();
+    if (gif->file == nullptr || !gif->encoder.begin(gif->file, w, h)) {
+        if (gif->file != nullptr) std::fclose(gif->file);
+        std::free(gif->data);
+        gif.reset();
+        explorer->note("cannot record a GIF");
+        return;
+    }
+    gif->start_ms = last_ms;
+    const explore::BoardSpec& s = explorer->board().spec();
+    gif->name = "vorlix-explore-" + std::to_string(s.width) + "x" + std::to_string(s.height) + "-s" +
+                std::to_string(s.seed) + "-g" + std::to_string(explorer->generation()) + ".gif";
+    explorer->note("recording a GIF (g stops)");
+}
+
+void stop_gif() {
+    const bool ok = gif->encoder.finish(gif_cs(last_ms) + 1);
+    std::fclose(gif->file);
+    gif->file = nullptr;
+    if (ok) {
+        explorer->note("saved " + gif->name);
+        if (finished_gif != nullptr) std::free(finished_gif->data);
+        finished_gif = std::move(gif);
+    } else {
+        explorer->note("cannot write the GIF: " + gif->encoder.error());
+        std::free(gif->data);
+    }
+    gif.reset();
+}
+
 // A canvas's ImageData holds R, G, B, A in that order: little-endian words.
 std::uint32_t rgba(Rgb c) { return 0xFF000000u | (std::uint32_t{c.b} << 16) | (std::uint32_t{c.g} << 8) | c.r; }
 
@@ -37,8 +91,12 @@ int action_code(ExploreAction action) {
         case ExploreAction::quit: return 1;
         case ExploreAction::save_picture: return 2;
         case ExploreAction::toggle_gif:
-            explorer->note("no GIF on the page (the desktop program writes one)");
-            return 3;
+            if (gif != nullptr) {
+                stop_gif();
+                return finished_gif != nullptr ? 3 : 0;
+            }
+            start_gif();
+            return 0;
     }
     return 0;
 }
@@ -66,7 +124,7 @@ EMSCRIPTEN_KEEPALIVE const char* explore_page_start(int width, int height, int s
     return text.c_str();
 }
 
-// A keydown: 0 nothing more to do, 1 quit, 2 save the view, 3 a GIF (none here).
+// A keydown: 0 nothing more to do, 1 quit, 2 save the view, 3 save the GIF just finished.
 EMSCRIPTEN_KEEPALIVE int explore_page_key(const char* code, const char* key, int shift, int ctrl, int alt, int u, int v) {
     if (!explorer) return 0;
     const BrowserKey k{code, key, shift != 0, ctrl != 0, alt != 0};
@@ -87,11 +145,20 @@ EMSCRIPTEN_KEEPALIVE void explore_page_drag(int du, int dv) {
     if (explorer) explorer->drag(du, dv);
 }
 
-EMSCRIPTEN_KEEPALIVE void explore_page_resize(int width, int height) {
-    if (explorer) explorer->resize(width, height);
+EMSCRIPTEN_KEEPALIVE int explore_page_resize(int width, int height) {
+    if (!explorer) return 0;
+    const bool changed = width != explorer->view().width() || height != explorer->view().height();
+    if (changed && gif != nullptr) {
+        stop_gif();
+        explorer->resize(width, height);
+        return finished_gif != nullptr ? 3 : 0;
+    }
+    explorer->resize(width, height);
+    return 0;
 }
 
 EMSCRIPTEN_KEEPALIVE void explore_page_advance(double now_ms) {
+    last_ms = now_ms;
     if (explorer) explorer->advance(static_cast<std::int64_t>(now_ms * 1e6));
 }
 
@@ -100,9 +167,15 @@ EMSCRIPTEN_KEEPALIVE const std::uint32_t* explore_page_render(double now_ms) {
     if (!explorer) return nullptr;
     const int w = explorer->view().width(), h = explorer->view().height();
     pixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    if (gif != nullptr) {
+        const IndexedImage frame = explorer->picture();
+        gif->encoder.picture(frame.pixels.data(), frame.width, gif_cs(now_ms));
+    }
     explorer->render(colours, pixels.data(), w);
     const std::uint32_t ink = rgba(PALETTE[15]), paper = rgba(PALETTE[0]);
-    draw_status_line(pixels.data(), w, w, h, explorer->status_line(static_cast<std::int64_t>(now_ms * 1e6)), ink, paper);
+    draw_status_line(pixels.data(), w, w, h,
+                     explorer->status_line(static_cast<std::int64_t>(now_ms * 1e6)) + (gif != nullptr ? "  GIF" : ""), ink,
+                     paper);
     if (explorer->help_shown()) draw_overlay_box(pixels.data(), w, w, h, EXPLORE_KEY_HELP, EXPLORE_KEY_HELP_LINES, ink, paper);
     return pixels.data();
 }
@@ -119,15 +192,31 @@ EMSCRIPTEN_KEEPALIVE int explore_page_fit_height() {
     return static_cast<int>(std::min<long long>(v.height(), static_cast<long long>(v.board_height()) * v.zoom().in));
 }
 
+// The view alone, without the overlays, as RGBA (Save PNG).
+EMSCRIPTEN_KEEPALIVE const std::uint32_t* explore_page_render_plain() {
+    if (!explorer) return nullptr;
+    static std::vector<std::uint32_t> plain;
+    plain.resize(static_cast<std::size_t>(explorer->view().width()) * static_cast<std::size_t>(explorer->view().height()));
+    explorer->render(colours, plain.data(), explorer->view().width());
+    return plain.data();
+}
+
 EMSCRIPTEN_KEEPALIVE int explore_page_view_width() { return explorer ? explorer->view().width() : 0; }
 EMSCRIPTEN_KEEPALIVE int explore_page_view_height() { return explorer ? explorer->view().height() : 0; }
 EMSCRIPTEN_KEEPALIVE double explore_page_generation() { return explorer ? static_cast<double>(explorer->generation()) : -1; }
 EMSCRIPTEN_KEEPALIVE int explore_page_paused() { return explorer && explorer->paused() ? 1 : 0; }
 
 EMSCRIPTEN_KEEPALIVE const char* explore_page_status(double now_ms) {
-    text = explorer ? explorer->status_line(static_cast<std::int64_t>(now_ms * 1e6)) : "";
+    text = explorer ? explorer->status_line(static_cast<std::int64_t>(now_ms * 1e6)) + (gif != nullptr ? "  GIF" : "") : "";
     return text.c_str();
 }
+
+// The GIF just finished: its bytes, its size and its name; null when there is none.
+EMSCRIPTEN_KEEPALIVE const char* explore_page_gif_data() { return finished_gif ? finished_gif->data : nullptr; }
+EMSCRIPTEN_KEEPALIVE int explore_page_gif_size() { return finished_gif ? static_cast<int>(finished_gif->size) : 0; }
+EMSCRIPTEN_KEEPALIVE const char* explore_page_gif_name() { return finished_gif ? finished_gif->name.c_str() : ""; }
+// A recording stops when the view changes size.
+EMSCRIPTEN_KEEPALIVE int explore_page_gif_recording() { return gif != nullptr ? 1 : 0; }
 
 // A file name for the saved view.
 EMSCRIPTEN_KEEPALIVE const char* explore_page_file_name() {

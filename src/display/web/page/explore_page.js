@@ -91,15 +91,32 @@
   function save() {
     const name = M.UTF8ToString(M._explore_page_file_name());
     // The view without the overlays.
-    canvas.toBlob((blob) => {
-      const a = document.createElement('a');
-      a.href = URL.createObjectURL(blob);
-      a.download = name;
-      document.body.append(a);
-      a.click();
-      a.remove();
-      setTimeout(() => URL.revokeObjectURL(a.href), 1000);
-    }, 'image/png');
+    const w = canvas.width, h = canvas.height;
+    const at = M._explore_page_render_plain();
+    const plain = document.createElement('canvas');
+    plain.width = w;
+    plain.height = h;
+    const picture = new ImageData(w, h);
+    picture.data.set(M.HEAPU8.subarray(at, at + w * h * 4));
+    plain.getContext('2d').putImageData(picture, 0, 0);
+    plain.toBlob((blob) => download(blob, name), 'image/png');
+  }
+
+  function download(blob, name) {
+    const a = document.createElement('a');
+    a.href = URL.createObjectURL(blob);
+    a.download = name;
+    document.body.append(a);
+    a.click();
+    a.remove();
+    setTimeout(() => URL.revokeObjectURL(a.href), 1000);
+  }
+
+  // The GIF the module has just finished recording.
+  function saveGif() {
+    const at = M._explore_page_gif_data(), size = M._explore_page_gif_size();
+    if (!at || !size) return;
+    download(new Blob([M.HEAPU8.slice(at, at + size)], { type: 'image/gif' }), M.UTF8ToString(M._explore_page_gif_name()));
   }
 
   function act(action) {
@@ -108,6 +125,8 @@
       statusLine.textContent = 'Ended (Esc). Reload the page to run again.';
     } else if (action === 2) {
       save();
+    } else if (action === 3) {
+      saveGif();
     }
   }
 
@@ -171,7 +190,7 @@
     new ResizeObserver(() => {
       size = viewSize();
       // A board smaller than the stage keeps its own size; a larger one fills the stage.
-      M._explore_page_resize(Math.min(size.w, state.fitWidth ?? size.w), Math.min(size.h, state.fitHeight ?? size.h));
+      act(M._explore_page_resize(Math.min(size.w, state.fitWidth ?? size.w), Math.min(size.h, state.fitHeight ?? size.h)));
     }).observe(stage);
   }
 
