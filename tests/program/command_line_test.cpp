@@ -276,7 +276,6 @@ TEST(Options, NoDisplayModeGivesTheMessageAndStatus1) {
 }
 
 TEST(Options, AWindowWithoutADisplayServerIsNoDisplayMode) {
-    if (!VORLIX_TESTS_HAVE_WINDOW) GTEST_SKIP() << "a build without the window says so instead (its own check)";
     // With no display server to show it, a window nobody sees would wait for keys for ever.
     const ProcessResult r = run_process({"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u",
                                          "SDL_VIDEODRIVER", VORLIX_BINARY, "--video=window", "8", "1", "10"},
