@@ -308,13 +308,31 @@ const TOUCHED = [
 
 async function touchGroup(browser) {
   const cases = KEYED_CASES(TOUCHED);
+  // A session the native program recorded, opened on the page (the Open
+  // button, or dropped on it), ends on the native screenshot.
+  const recorded = (words, input = '') => {
+    const path = join(work, `native-${++sessionCount}.session`);
+    const reference = native([`--record=${path}`, ...words], input);
+    return { path, reference };
+  };
   // Copy link: the link, opened in a fresh page, ends on the same pixels.
-  cases.push({
-    name: "Copy link's address, opened in a fresh page, ends on the same pixels",
-    run: () => runPage(browser, { name: 'copy link', query: '?speed=100',
+  const linkCases = [
+    { name: "Copy link's address, opened in a fresh page, ends on the same pixels", query: '?speed=100',
       steps: [line(1), type('7'), press('Enter'), line(2), type('40'), press('Enter'), line(3), type('90'),
         press('Enter'), (page) => pageReaches(page, () => window.vorlixState.answers === 3), framesShown(10), press('F1'),
         press('F3'), until('cycling'), press('KeyQ')] },
+    { name: "Copy link's address of a dialogue ended by Ctrl+D ends on the same pixels", query: '',
+      steps: [line(1), type('9'), press('Enter'), line(2), chord('Control', 'KeyD'), until('cycling'), press('Space')] },
+    { name: "Copy link's address of an opened session ends on the same pixels", query: '',
+      steps: [line(1), async (page) => {
+        const { path } = recorded(['--speed=300', `--keys=5000:F1,${finish(30, 60, 1)}:Space`, '8', '30', '60']);
+        await (await page.$('#session-file')).uploadFile(path);
+        await pageReaches(page, () => window.vorlixState.words[0]?.startsWith('--replay='));
+      }] },
+  ];
+  for (const c of linkCases) cases.push({
+    name: c.name,
+    run: () => runPage(browser, { name: c.name, query: c.query, steps: c.steps },
     async (page, state, problems) => {
       await page.click('#copy-link');
       const link = await page.waitForFunction(() => window.vorlixState.link, { timeout: 5000 }).then((h) => h.jsonValue());
@@ -336,13 +354,6 @@ async function touchGroup(browser) {
       }
     }),
   });
-  // A session the native program recorded, opened on the page (the Open
-  // button, or dropped on it), ends on the native screenshot.
-  const recorded = (words, input = '') => {
-    const path = join(work, `native-${++sessionCount}.session`);
-    const reference = native([`--record=${path}`, ...words], input);
-    return { path, reference };
-  };
   cases.push({
     name: 'a native session opened on the page ends on the native screenshot, and again after Run again',
     run: async () => {

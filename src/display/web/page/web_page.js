@@ -757,12 +757,14 @@
     const input = new URLSearchParams(search).get('input');
     const typed = [];
     if (input === null) return typed;
+    const endOfInput = { code: 'KeyD', key: 'd', shift: false, ctrl: true, alt: false };
     for (const ch of input) {
       if (ch === '\n') typed.push({ code: 'Enter', key: 'Enter', shift: false, ctrl: false, alt: false });
+      else if (ch === '\x04') typed.push(endOfInput); // Ctrl+D: the end of console input
       else typed.push({ code: charCode(ch), key: ch, shift: /[A-Z+]/.test(ch), ctrl: false, alt: false });
     }
     // Input that ended without a last Enter: the end of console input.
-    if (input !== '' && !input.endsWith('\n')) typed.push({ code: 'KeyD', key: 'd', shift: false, ctrl: true, alt: false });
+    if (input !== '' && !/[\n\x04]$/.test(input)) typed.push(endOfInput);
     return typed;
   }
 
@@ -776,14 +778,19 @@
     const m = run.module;
     const text = state.session ?? m.UTF8ToString(m._vorlix_session_so_far());
     const words = [], input = [], keys = [];
+    let speed = null;
     for (const line of text.split('\n')) {
       const sp = line.indexOf(' ');
       const [item, rest] = sp < 0 ? [line, ''] : [line.slice(0, sp), line.slice(sp + 1)];
       if (item === 'word') words.push(unescapeSession(rest));
       else if (item === 'line') input.push(unescapeSession(rest));
       else if (item === 'key') keys.push(rest);
+      else if (item === 'end-of-input') input.push('\x04');
+      else if (item === 'speed') speed = rest;
     }
     const options = state.words.filter((w) => w.startsWith('--') && !/^--(keys|replay|calm)(=|$)/.test(w));
+    // The pace the session ran at (an opened session's own).
+    if (speed !== null && !options.some((w) => w.startsWith('--speed='))) options.push(`--speed=${speed}`);
     if (keys.length) options.push(`--keys=${keys.join(',')}`);
     const extra = input.length ? [['input', input.join('')]] : [];
     return addressOf([...words, ...options], extra);
