@@ -646,6 +646,19 @@ async function pageGroup(browser) {
       }),
     },
     {
+      // 26 characters after the prompt's 54: past column 80 the cursor stands at the next row's start, on the canvas.
+      name: 'the cursor after the 80th column, at the next row',
+      run: () => runPage(browser, { name: 'cursor-wrap', query: '',
+        steps: [until('line'), (page) => cursorCheck(page, 5, 55), type('8' + ' '.repeat(24)), (page) => cursorCheck(page, 5, 80),
+          type(' '), (page) => cursorCheck(page, 6, 1), press('Enter'), until('line'), chord('Control', 'KeyZ'), until('cycling'),
+          press('Space')] },
+      async (page, state, problems) => {
+        problems.push(...cursorFaults);
+        cursorFaults.length = 0;
+        await compareWithNative(page, state, await replayOfSaved(page), problems);
+      }),
+    },
+    {
       name: 'the blinking cursor while a line is read, over the canvas only',
       run: () => runPage(browser, { name: 'cursor', query: '',
         steps: [until('line'), (page) => cursorCheck(page, 5, 55), type('12'), (page) => cursorCheck(page, 5, 57),
