@@ -7,6 +7,8 @@
 // and ends that many late on the old board (the generations need them), so
 // bands never wait for each other within a pass.
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <cstddef>
 #include <cstdlib>
 #include <new>
@@ -52,6 +54,18 @@ constexpr std::size_t SCRATCH_BYTES = 256 * 1024;
 // than it saves on a small board.
 constexpr std::size_t CELLS_A_THREAD = 1 << 16;
 
+// Spins a little for ready(), then gives the core away between looks.
+template <typename Ready>
+void wait_until(Ready ready) {
+    for (int i = 0; i < 2000; ++i) {
+        if (ready()) return;
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
+    while (!ready()) std::this_thread::yield();
+}
+
 // A board taller than it is wide is held on its side (the rule is the same
 // seen either way): a row of planes then never spends a vector's room and its
 // gap on a few cells, which made a 1 x N board a thousand bytes a cell.
@@ -83,6 +97,7 @@ public:
         const std::size_t by_cache = 1 + SCRATCH_BYTES / (3 * row_words * 8);
         depth_ = static_cast<int>(std::clamp<std::size_t>(std::min<std::size_t>(by_cache, band_rows / 8), 1, MAX_DEPTH));
         scratch_rows_ = 3 * static_cast<std::size_t>(depth_ - 1);
+        passes_done_ = std::vector<std::atomic<std::uint64_t>>(static_cast<std::size_t>(bands_));
         for (int i = 0; i < bands_; ++i) {
             scratch_.emplace_back(scratch_rows_ * row_words + GAP);
             moved_.emplace_back(static_cast<std::size_t>(layout_.words));
@@ -124,18 +139,42 @@ public:
     }
 
     std::uint64_t step(std::uint64_t generations) override {
-        std::uint64_t changed = 0;
-        while (generations > 0) {
-            const int depth = static_cast<int>(std::min<std::uint64_t>(generations, depth_));
-            generations -= depth;
-            const bool count = generations == 0;
-            auto band = [&](int task) { band_pass(task, depth, count); };
-            pool_.run(bands_, band, generations > 0);
-            std::swap(old_, new_);
-            if (count) {
-                for (const std::uint64_t moved : band_moved_) changed += moved;
+        if (bands_ == 1) {
+            while (generations > 0) {
+                const int depth = static_cast<int>(std::min<std::uint64_t>(generations, depth_));
+                generations -= depth;
+                band_pass(0, depth, generations == 0, old_, new_);
+                std::swap(old_, new_);
             }
+            return band_moved_[0];
         }
+        // Each band goes through every pass on its own thread, a pass as soon
+        // as its two neighbours have finished the one before (then they read
+        // no more of what it overwrites, and have written what it reads): no
+        // pass waits for the whole board, so a thread the machine holds back
+        // delays its neighbours, not every band.
+        const std::uint64_t passes = (generations + depth_ - 1) / depth_;
+        for (std::atomic<std::uint64_t>& done : passes_done_) done.store(0, std::memory_order_relaxed);
+        auto band = [&](int b) {
+            const int before = (b + bands_ - 1) % bands_;
+            const int after = (b + 1) % bands_;
+            for (std::uint64_t p = 0; p < passes; ++p) {
+                auto ready = [&] {
+                    return passes_done_[before].load(std::memory_order_acquire) >= p &&
+                           passes_done_[after].load(std::memory_order_acquire) >= p;
+                };
+                wait_until(ready);
+                const std::uint64_t left = generations - p * depth_;
+                const int depth = static_cast<int>(std::min<std::uint64_t>(left, depth_));
+                const bool even = p % 2 == 0;
+                band_pass(b, depth, p + 1 == passes, even ? old_ : new_, even ? new_ : old_);
+                passes_done_[b].store(p + 1, std::memory_order_release);
+            }
+        };
+        pool_.run(bands_, band);
+        if (passes % 2 == 1) std::swap(old_, new_);
+        std::uint64_t changed = 0;
+        for (const std::uint64_t moved : band_moved_) changed += moved;
         return changed;
     }
 
@@ -216,8 +255,8 @@ private:
         return static_cast<int>(((y % h) + h) % h);
     }
 
-    // Takes the band's rows `depth` generations from old_ into new_.
-    void band_pass(int band, int depth, bool count) {
+    // Takes the band's rows `depth` generations from one board into the other.
+    void band_pass(int band, int depth, bool count, const Words& from, const Words& to) {
         const std::pair<int, int> rows_of_band = share(spec_.height, band);
         const int y0 = rows_of_band.first;
         const int rows = rows_of_band.second - y0 + 2 * depth;  // the band with its margins, on the old board
@@ -226,8 +265,8 @@ private:
         // Row i of generation j of this pass: the old board, the scratch ring, the new board.
         auto row_of = [&](int j, int i) -> std::uint64_t* {
             const int y = wrap(std::int64_t(y0) - depth + i);
-            if (j == 0) return board_row(old_, y);
-            if (j == depth) return board_row(new_, y);
+            if (j == 0) return board_row(from, y);
+            if (j == depth) return board_row(to, y);
             return scratch + (static_cast<std::size_t>(j - 1) * 3 + i % 3) * row_words;
         };
         std::uint64_t moved = 0;
@@ -252,7 +291,7 @@ private:
                 if (counting) moved += count_moved(moved_[band].data());
             }
         }
-        band_moved_[band] = moved;
+        if (count) band_moved_[band] = moved;
     }
 
     std::uint64_t count_moved(const std::uint64_t* moved) const {
@@ -278,6 +317,7 @@ private:
     std::vector<Words> scratch_;
     std::vector<Words> moved_;
     std::vector<std::uint64_t> band_moved_;
+    std::vector<std::atomic<std::uint64_t>> passes_done_;  // a band's, in the step under way
     std::size_t bytes_ = 0;
 };
 
