@@ -306,6 +306,26 @@ TEST_F(HeldKey, DuringTheColourCyclingEndsTheProgram) {
     EXPECT_TRUE(sanitizer_quiet(program.stderr_text())) << program.stderr_text();
 }
 
+// At the finish any key ends the run; Alt+Enter is the window's own key,
+// never the program's: full screen on and off, and the run goes on.
+using AltEnterAtTheFinish = WindowTest;
+
+TEST_F(AltEnterAtTheFinish, TogglesFullScreenAndTheRunGoesOn) {
+    auto x = std::make_unique<Xvfb>();
+    ASSERT_TRUE(x->ok());
+    WindowProgram program(*x, {"8", "1", "100"});
+    ASSERT_FALSE(program.wait_for_window().empty()) << program.stderr_text();
+    ASSERT_TRUE(shows(program, 2, 5, FINISHING_LINE));
+    for (int i = 0; i < 2; ++i) {
+        program.key("alt+Return");
+        std::this_thread::sleep_for(700ms);
+        EXPECT_TRUE(program.running()) << "Alt+Enter ended the run at the finish";
+    }
+    program.key("space");
+    EXPECT_EQ(program.wait_exit(END_LIMIT_MS), 0) << program.stderr_text();
+    EXPECT_TRUE(sanitizer_quiet(program.stderr_text())) << program.stderr_text();
+}
+
 // Sets an environment variable for the programs started while it lives.
 class EnvironmentOverride {
 public:
