@@ -227,9 +227,19 @@ try {
     await page.close();
   });
 
+  await runCase('speed=N and speed=max start at their pace', async (problems) => {
+    for (const [query, pace] of [['speed=5', '5 a second'], ['speed=max', '5000 a frame']]) {
+      const { page } = await openPage(browser, `${base}explore.html?board=50x40&${query}`);
+      await pageReaches(page, () => window.vorlixExplore?.ready && window.vorlixExplore.frames > 1);
+      const s = await stateOf(page);
+      if (!s.status.includes(pace)) problems.push(`${query}: '${s.status}'`);
+      await page.close();
+    }
+  });
+
   await runCase('a bad address says why', async (problems) => {
     for (const [query, says] of [['board=0x5', 'board=0x5'], ['board=12', 'not WxH'], ['states=1', 'states=1'],
-      ['seed=-1', 'seed=-1'], ['board=65536x65536', 'a board of 65536x65536']]) {
+      ['seed=-1', 'seed=-1'], ['speed=fast', 'speed=fast'], ['board=65536x65536', 'a board of 65536x65536']]) {
       const { page } = await openPage(browser, `${base}explore.html?${query}`);
       await pageReaches(page, () => window.vorlixExplore?.error);
       const s = await stateOf(page);

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -17,6 +18,7 @@
 
 #include "display/web/web_keys.h"
 #include "explore/board.h"
+#include "explore_mode/explore_settings.h"
 #include "explore_mode/explorer.h"
 #include "explore_mode/overlay.h"
 #include "output/gif/gif_encoder.h"
@@ -105,7 +107,8 @@ int action_code(ExploreAction action) {
 
 extern "C" {
 
-// A board (0 x 0: the view's size) and the view; "" or why the board cannot be.
+// A board (0 x 0: the view's size) and the view, the pace to start at (0 the
+// default, EXPLORE_SPEED_MAX the fastest); "" or why the board cannot be.
 EMSCRIPTEN_KEEPALIVE const char* explore_page_start(int width, int height, int states, double seed, int view_width,
                                                     int view_height, int refresh_hz, int speed) {
     explore::BoardSpec spec;
@@ -121,6 +124,7 @@ EMSCRIPTEN_KEEPALIVE const char* explore_page_start(int width, int height, int s
     for (int s = 0; s < 256; ++s) colours[s] = rgba(PALETTE[state_colour(s)]);
     explorer = std::make_unique<Explorer>(spec, 1, view_width, view_height, refresh_hz, PAGE_CHECKPOINT_BYTES);
     if (speed > 0) explorer->set_pace_near(speed);
+    if (speed == EXPLORE_SPEED_MAX) explorer->set_pace_near(std::numeric_limits<int>::max());
     return text.c_str();
 }
 

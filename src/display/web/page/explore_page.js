@@ -44,8 +44,9 @@
       if (!(width >= 1 && width <= 65536 && height >= 1 && height <= 65536))
         throw new Error(`board=${p.get('board')}: each side 1 to 65536`);
     }
-    return { width, height, states: whole('states', 2, 255, 16), seed: whole('seed', 0, 4294967295, 0),
-      speed: whole('speed', 1, 10000, 0) };
+    // speed=max: the fastest pace (the module's -1).
+    const speed = p.get('speed') === 'max' ? -1 : whole('speed', 1, 10000, 0);
+    return { width, height, states: whole('states', 2, 255, 16), seed: whole('seed', 0, 4294967295, 0), speed };
   }
 
   // The stage in device pixels: one a cell.
