@@ -45,7 +45,8 @@ const char* const USAGE =
     "  --stats=FILE             CSV, a row a cycle: the cells in each state, the\n"
     "                           cells changed, the spiral cores by their sense\n"
     "  --loop-gif=FILE          one period of the settled run as a GIF that loops\n"
-    "                           seamlessly, a frame a cycle at --gif-fps\n"
+    "                           seamlessly, a frame a cycle at --gif-fps, with\n"
+    "                           --gif-area (here cells by default), --gif-scale\n"
     "  --explore                explore mode: the same rule on a board of any size,\n"
     "                           its own keys (F1 shows them); never the default\n"
     "  --board=WxH              its board, a torus (default: the window's usable\n"
@@ -193,6 +194,7 @@ constexpr OptionRule OPTION_RULES[] = {
          else if (v == "grid") o.output.gif_area = GifArea::grid;
          else if (v == "cells") o.output.gif_area = GifArea::cells;
          else return false;
+         o.output.gif_area_given = true;
          return seen.gif_area = true;
      }},
     {"--gif-scale", "1 to 8",

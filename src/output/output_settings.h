@@ -14,6 +14,7 @@ struct OutputSettings {
     std::string gif;             // animated GIF of the run; empty for none
     int gif_fps = 25;
     GifArea gif_area = GifArea::screen;
+    bool gif_area_given = false;  // the loop GIF's area is the cells unless given
     int gif_scale = 1;           // every frame enlarged by this whole factor
     std::string report;          // the settle report: a file, "-" for standard output; empty for none
     bool report_json = false;    // the report as one JSON object

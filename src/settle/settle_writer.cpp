@@ -5,12 +5,14 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "machine/capture.h"
 #include "machine/key_codes.h"
 #include "machine/program_exit.h"
 #include "machine/run_outcome.h"
 #include "machine/run_stats.h"
+#include "machine/screen.h"
 #include "machine/stop_signal.h"
 #include "output/output_files.h"
 #include "settle/cycle_stats.h"
@@ -31,6 +33,11 @@ struct Writer {
     bool outcome_line = false;
     std::string loop_gif;
     int gif_fps = 25;
+    int gif_scale = 1;
+    GifArea gif_area = GifArea::cells;
+    std::vector<std::uint8_t> last_screen;  // the screen as the run left it, for --gif-area=screen or grid
+    int lines = 0;
+    int grid_left = 0, grid_top = 0;
     std::unique_ptr<SettleWatch> watch;
     std::unique_ptr<CycleStats> stats_counter;
     std::FILE* stats_file = nullptr;
@@ -93,6 +100,8 @@ void note_cycle(const CycleCells& cells) {
     }
     f.last_cycle = cells.cycle;
     w.in_sweep = false;
+    w.grid_left = cells.left;
+    w.grid_top = cells.top;
     if (cells.side <= 0) {
         if (w.stats_file != nullptr) std::fprintf(w.stats_file, "%d,0,0,0\n", cells.cycle);
         return;
@@ -145,7 +154,13 @@ void write_gif() {
     if (const int reason = output.open(w.loop_gif); reason != 0) return fail("GIF", w.loop_gif, std::strerror(reason));
     std::FILE* file = output.file();
     std::string error;
-    const LoopGifLook look{w.gif_fps, 1};
+    LoopGifLook look{w.gif_fps, w.gif_scale, w.gif_area};
+    if (w.gif_area != GifArea::cells) {
+        if (w.last_screen.empty())
+            std::fprintf(stderr, "vorlix: the run left no screen; the loop GIF shows the cells alone\n");
+        else
+            look = {w.gif_fps, w.gif_scale, w.gif_area, w.last_screen.data(), w.lines, w.grid_left, w.grid_top};
+    }
     const bool written = write_loop_gif(file, w.watch->orbit_grid(), w.watch->width(), w.watch->height(),
                                         w.watch->modulus(), s.period, look, error);
     if (!written) return fail("GIF", w.loop_gif, error);  // the output abandoned: what was there stays
@@ -183,6 +198,13 @@ void end_as(RunEnding ending) {
     w.facts.ending = ending;
 }
 
+// The screen as the run left it, for a loop GIF of the screen or the grid.
+void keep_screen() {
+    if (w.loop_gif.empty() || w.gif_area == GifArea::cells || !screen.graphics || !w.last_screen.empty()) return;
+    w.lines = screen.height;
+    w.last_screen.assign(&screen.pixels[0][0], &screen.pixels[0][0] + static_cast<std::size_t>(SCREEN_WIDTH) * screen.height);
+}
+
 void on_capture(const Capture& capture, void* /*context*/) {
     if (w.done) return;
     switch (capture.moment) {
@@ -196,11 +218,13 @@ void on_capture(const Capture& capture, void* /*context*/) {
             if (capture.key == KEY_ESC || capture.key == KEY_F10) w.quit_key = capture.key;
             break;
         case CaptureMoment::before_final_clear:
+            keep_screen();
             if (w.watch != nullptr) w.watch->hold_last();
             if (!w.in_sweep) end_as(RunEnding::finished);
             else end_as(w.quit_key == KEY_F10 ? RunEnding::f10 : w.quit_key == KEY_ESC ? RunEnding::esc : RunEnding::quit_key);
             break;
         case CaptureMoment::abrupt_end:
+            keep_screen();
             if (w.watch != nullptr) w.watch->hold_last();
             if (capture.status == 3) end_as(RunEnding::keys_ran_out);
             else if (capture.status == 1) end_as(RunEnding::display_lost);
@@ -231,5 +255,7 @@ void settle_writer(const OutputSettings& settings) {
     w.outcome_line = settings.outcome_line;
     w.loop_gif = settings.loop_gif;
     w.gif_fps = settings.gif_fps;
+    w.gif_scale = settings.gif_scale;
+    w.gif_area = settings.gif_area_given ? settings.gif_area : GifArea::cells;
     capture_subscribe(on_capture, nullptr);
 }

@@ -18,6 +18,7 @@
 #include "machine/capture.h"
 #include "machine/cycle_cells.h"
 #include "machine/run_outcome.h"
+#include "machine/screen.h"
 #include "settle/cycle_stats.h"
 #include "settle/settle_report.h"
 #include "settle/settle_watch.h"
@@ -75,15 +76,21 @@ std::string read_text(const std::string& path) {
 struct Seen {
     Grid start;
     int side = 0, modulus = 1, last_cycle = 0;
+    int left = 0, top = 0;
+    std::vector<std::uint8_t> screen;  // as the run left it
 } seen;
 
 void note_cycle(const Capture& capture, void* /*context*/) {
+    if (capture.moment == CaptureMoment::before_final_clear && screen.graphics)
+        seen.screen.assign(&screen.pixels[0][0], &screen.pixels[0][0] + SCREEN_WIDTH * screen.height);
     if (capture.moment != CaptureMoment::cycle_stands) return;
     const CycleCells& c = *capture.cells;
     seen.last_cycle = c.cycle;
     if (c.cycle != 1) return;
     seen.side = c.side;
     seen.modulus = c.modulus;
+    seen.left = c.left;
+    seen.top = c.top;
     seen.start.clear();
     for (int y = 0; y < c.side; ++y)
         for (int x = 0; x < c.side; ++x) seen.start.push_back(c.cells[y * c.stride + x]);
@@ -547,5 +554,81 @@ TEST(LoopGif, OnePeriodThatLoopsSeamlessly) {
             g = plain_step(g, side, side, seen.modulus);
         }
         EXPECT_TRUE(reached);
+    }
+}
+
+// --gif-scale and --gif-area shape the loop GIF as they shape the run's GIF:
+// each frame the cells' frame (the default) enlarged, stretched to 4:3 on
+// the 350-line screen, or drawn at the grid's place on the screen the run left.
+TEST(LoopGif, TheAreaAndScaleAsAsked) {
+    struct Case {
+        std::vector<std::string> look;
+        bool ega;
+        int scale;
+        GifArea area;
+    };
+    const Case cases[] = {
+        {{"--gif-scale=3"}, false, 3, GifArea::cells},
+        {{"--gif-area=cells", "--gif-scale=2"}, true, 2, GifArea::cells},  // square, even on the 350-line screen
+        {{"--gif-area=grid"}, false, 1, GifArea::grid},
+        {{"--gif-area=grid", "--gif-scale=2"}, true, 2, GifArea::grid},
+        {{"--gif-area=screen"}, false, 1, GifArea::screen},
+        {{"--gif-area=screen"}, true, 1, GifArea::screen},
+    };
+    const std::string path = temp_path("look.gif");
+    auto run = [&](std::vector<std::string> words, bool ega) {
+        if (ega) words.insert(words.begin(), "--adapter=ega");
+        words.insert(words.begin(), "--loop-gif=" + path);
+        for (const char* w : {"8", "100", "40"}) words.push_back(w);
+        seen = Seen{};
+        EXPECT_EQ(run_in_process(words), 0);
+        GifRead gif = read_gif(path);
+        std::filesystem::remove(path);
+        return gif;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.look.back() + (c.ega ? " ega" : " vga"));
+        const GifRead cells = run({}, c.ega);
+        ASSERT_TRUE(cells.ok) << cells.error;
+        const GifRead gif = run(c.look, c.ega);
+        ASSERT_TRUE(gif.ok) << gif.error;
+        ASSERT_EQ(gif.frames.size(), cells.frames.size());
+        ASSERT_EQ(cells.width, 40);
+        const int lines = c.ega ? 350 : 480;
+        const bool stretched = c.ega && c.area != GifArea::cells;
+        // Output line v shows screen line v * lines / height of the 4:3 picture.
+        const int picture_height = c.scale * (stretched ? 480 : lines);
+        const int expected_width = c.area == GifArea::screen ? SCREEN_WIDTH * c.scale : 40 * c.scale;
+        EXPECT_EQ(gif.width, expected_width);
+        if (c.area == GifArea::screen) EXPECT_EQ(gif.height, picture_height);
+        else if (!stretched) EXPECT_EQ(gif.height, 40 * c.scale);
+        else EXPECT_NEAR(gif.height, 40 * c.scale * 480.0 / 350, 1.0);
+        ASSERT_EQ(seen.screen.size(), static_cast<std::size_t>(SCREEN_WIDTH * lines));
+        for (std::size_t k = 0; k < gif.frames.size(); ++k) {
+            SCOPED_TRACE("frame " + std::to_string(k));
+            const auto& want = cells.frames[k].picture.pixels;
+            const auto& got = gif.frames[k].picture.pixels;
+            int wrong = 0;
+            for (int v = 0; v < gif.height; ++v)
+                for (int u = 0; u < gif.width; ++u) {
+                    const int x = u / c.scale;
+                    // The screen line this output line shows, and the grid line on it.
+                    int line = v / c.scale;
+                    if (stretched) line = static_cast<int>(static_cast<long long>(v) * lines / picture_height);
+                    int expected = 0;
+                    if (c.area == GifArea::screen) {
+                        const int gx = x - seen.left, gy = line - seen.top;
+                        expected = gx >= 0 && gx < 40 && gy >= 0 && gy < 40 ? want[static_cast<std::size_t>(gy * 40 + gx)]
+                                                                             : seen.screen[static_cast<std::size_t>(line * SCREEN_WIDTH + x)];
+                    } else {
+                        // Within the grid's square: its first output line shows the grid's first line.
+                        const int first = stretched ? static_cast<int>((static_cast<long long>(seen.top) * picture_height + lines - 1) / lines) : 0;
+                        const int gy = stretched ? static_cast<int>(static_cast<long long>(v + first) * lines / picture_height) - seen.top : line;
+                        expected = want[static_cast<std::size_t>(gy * 40 + x)];
+                    }
+                    wrong += got[static_cast<std::size_t>(v * gif.width + u)] != expected;
+                }
+            EXPECT_EQ(wrong, 0);
+        }
     }
 }
