@@ -287,6 +287,17 @@ TEST_P(Resized, ThePictureFollowsAtOnceAndTheWindowStaysAtLeastOneX) {
     EXPECT_EQ(g.height, 480) << text(g);
     EXPECT_EQ(wait_exact_picture(program, line, 480, c.fit), "");
 
+    // Too small in one direction only: held there, the other kept.
+    ASSERT_TRUE(program.resize(1000, 200));
+    const Geometry low = wait_size(program, 1000, 480);
+    EXPECT_EQ(low.width, 1000) << text(low);
+    EXPECT_EQ(low.height, 480) << text(low);
+    ASSERT_TRUE(program.resize(300, 700));
+    const Geometry narrow = wait_size(program, 640, 700);
+    EXPECT_EQ(narrow.width, 640) << text(narrow);
+    EXPECT_EQ(narrow.height, 700) << text(narrow);
+    EXPECT_EQ(wait_exact_picture(program, line, 480, c.fit), "");
+
     EXPECT_TRUE(program.close_window());
     EXPECT_EQ(program.wait_exit(10000), 0) << program.stderr_text();
 }
