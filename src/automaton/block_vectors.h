@@ -49,6 +49,8 @@ inline void store8(std::uint8_t* p, Cells8 v) { __builtin_memcpy(p, &v, sizeof v
 #include "automaton/block_vectors_avx2.h"
 #elif defined(__SSE2__) && VORLIX_LANES == 8
 #include "automaton/block_vectors_sse2.h"
+#elif defined(__wasm_simd128__) && VORLIX_LANES == 8
+#include "automaton/block_vectors_wasm.h"
 #else
 #include "automaton/block_vectors_generic.h"
 #endif
