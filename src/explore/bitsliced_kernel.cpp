@@ -5,13 +5,14 @@
 // three rows it reads exist, keeping only three rows of each generation
 // between the old board and the new one. A band starts that many rows early
 // and ends that many late on the old board (the generations need them), so
-// bands never wait for each other within a pass.
+// bands never wait for each other within a pass, and between passes only
+// for their two neighbours.
 #include <algorithm>
 #include <atomic>
-#include <thread>
 #include <cstddef>
 #include <cstdlib>
 #include <new>
+#include <thread>
 #include <utility>
 #include <vector>
 

@@ -12,11 +12,6 @@ constexpr bool can_start_threads = false;
 constexpr bool can_start_threads = true;
 #endif
 
-// A worker that sleeps between the passes of one step wakes late (a
-// millisecond and more on a busy machine, longer than a pass): so when
-// another round follows at once it spins this long for it first.
-constexpr auto spin_before_sleep = std::chrono::microseconds(300);
-
 inline void pause() {
 #if defined(__x86_64__) || defined(__i386__)
     __builtin_ia32_pause();
@@ -65,7 +60,7 @@ WorkerPool::~WorkerPool() {
     for (std::thread& worker : workers_) worker.join();
 }
 
-void WorkerPool::run_tasks(int tasks, TaskFn fn, void* context, bool more_soon) {
+void WorkerPool::run_tasks(int tasks, TaskFn fn, void* context) {
     if (workers_.empty() || tasks <= 1) {
         for (int i = 0; i < tasks; ++i) fn(context, i);
         return;
@@ -84,14 +79,13 @@ void WorkerPool::run_tasks(int tasks, TaskFn fn, void* context, bool more_soon) 
                           const Slice& piece = *static_cast<Slice*>(s);
                           piece.fn(piece.context, piece.first + i);
                       },
-                      &slice, more_soon || first + most_tasks < tasks);
+                      &slice);
         }
         return;
     }
     // The last round is over (every task done), so no worker reads these now.
     fn_.store(fn, std::memory_order_relaxed);
     context_.store(context, std::memory_order_relaxed);
-    more_soon_.store(more_soon, std::memory_order_relaxed);
     done_.store(0, std::memory_order_relaxed);
     {
         // Under the lock, so that a worker about to sleep sees the new round.
@@ -125,8 +119,7 @@ void WorkerPool::work() {
             return stopping_.load(std::memory_order_acquire) ||
                    round_of(claims_.load(std::memory_order_acquire)) != seen;
         };
-        // more_soon_ may be a later round's already; then new_round holds anyway.
-        if (!(more_soon_.load(std::memory_order_relaxed) && spin_until(new_round, spin_before_sleep))) {
+        {
             std::unique_lock<std::mutex> lock(mutex_);
             wake_.wait(lock, new_round);
         }

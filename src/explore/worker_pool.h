@@ -23,11 +23,10 @@ public:
     int size() const { return size_; }
 
     // Runs task(0) .. task(tasks - 1), each once, spread over the threads;
-    // returns when all are done. more_soon: another round follows at once
-    // (the workers wait for it awake; else they sleep as soon as they are done).
+    // returns when all are done.
     template <typename F>
-    void run(int tasks, F& task, bool more_soon = false) {
-        run_tasks(tasks, [](void* f, int i) { (*static_cast<F*>(f))(i); }, &task, more_soon);
+    void run(int tasks, F& task) {
+        run_tasks(tasks, [](void* f, int i) { (*static_cast<F*>(f))(i); }, &task);
     }
 
     // Every core, as the pool counts them (1 where threads cannot be started).
@@ -35,7 +34,7 @@ public:
 
 private:
     using TaskFn = void (*)(void*, int);
-    void run_tasks(int tasks, TaskFn fn, void* context, bool more_soon);
+    void run_tasks(int tasks, TaskFn fn, void* context);
     void work();
     // Takes and runs tasks of the round `claims` holds while there are any;
     // returns the round it last saw.
@@ -46,7 +45,6 @@ private:
     // A round's work, set before the round is published in claims_.
     std::atomic<TaskFn> fn_{nullptr};
     std::atomic<void*> context_{nullptr};
-    std::atomic<bool> more_soon_{false};
     // The round (32 bits), its tasks and its next task (16 bits each) in one
     // word: a task is taken by moving the count on within the same word, so a
     // worker that wakes late can never take a task of a round that is over,
@@ -54,7 +52,7 @@ private:
     std::atomic<std::uint64_t> claims_{0};
     std::atomic<int> done_{0};  // tasks of the round finished
     std::atomic<bool> stopping_{false};
-    // Where an idle worker sleeps once it has waited a while for the next round.
+    // Where an idle worker sleeps until the next round.
     std::mutex mutex_;
     std::condition_variable wake_;
 };

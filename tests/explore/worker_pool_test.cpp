@@ -25,7 +25,7 @@ TEST(ExploreWorkerPool, EveryTaskOnceInRoundsBackToBack) {
             const int tasks = 2 + round % 6;
             for (std::atomic<int>& r : runs) r.store(0);
             auto task = [&](int i) { runs[static_cast<std::size_t>(i)].fetch_add(1); };
-            pool.run(tasks, task, round % 3 != 0);  // awake between rounds, or asleep
+            pool.run(tasks, task);
             for (int i = 0; i < 8; ++i) {
                 ASSERT_EQ(runs[static_cast<std::size_t>(i)].load(), i < tasks ? 1 : 0)
                     << "round " << round << " task " << i;
