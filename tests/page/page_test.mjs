@@ -529,6 +529,9 @@ async function pageGroup(browser) {
           const last = expected[expected.length - 1];
           if (!shown.readout.startsWith(`Cycle 200: ${last[1]} cells changed`)) problems.push(`the chart's readout says ${JSON.stringify(shown.readout)}`);
           await screenshot(page, 'chart shown');
+          await page.click('#copy-link');
+          const link = await page.waitForFunction(() => window.vorlixState.link, { timeout: 5000 }).then((h) => h.jsonValue());
+          if (!/[?&]chart(=|&|$)/.test(new URL(link).search)) problems.push(`Copy link gives ${link}, without the chart`);
           await page.click('#chart-box');
           const after = await page.evaluate(() => ({ hidden: document.getElementById('chart').hidden, search: location.search }));
           if (!after.hidden) problems.push('the box left the chart shown');

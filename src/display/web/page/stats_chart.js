@@ -36,8 +36,9 @@
   anchor.after(row, panel);
 
   let states = 0;
-  let rows = [];      // Int32Array batches from the program, states + 2 numbers a row
+  let data = new Int32Array(0); // the rows, states + 2 numbers each, in a store that doubles as it fills
   let count = 0;      // rows in all
+  let most = 0, least = 0; // the largest and least count of any state so far
   let charted = false; // this run started with the chart asked for
   let palette = null;
   let hover = -1;      // the row under the pointer, -1 for the last
@@ -47,25 +48,7 @@
   box.checked = asked();
 
   // Row i as [cycle, changed, count of state 0, ...].
-  function rowAt(i) {
-    const width = states + 2;
-    for (const batch of rows) {
-      const n = batch.length / width;
-      if (i < n) return Array.from(batch.subarray(i * width, (i + 1) * width));
-      i -= n;
-    }
-    return null;
-  }
-  function flat() {
-    const all = new Int32Array(count * (states + 2));
-    let at = 0;
-    for (const batch of rows) {
-      all.set(batch, at);
-      at += batch.length;
-    }
-    rows = count ? [all] : [];
-    return all;
-  }
+  const rowAt = (i) => Array.from(data.subarray(i * (states + 2), (i + 1) * (states + 2)));
 
   const colourOf = (s) => {
     const c = (3 * s) & 15;
@@ -92,17 +75,10 @@
       readout.textContent = 'No cycle yet.';
       return;
     }
-    const data = flat();
     const width = states + 2;
     let cells = 0;
     for (let s = 0; s < states; ++s) cells += data[2 + s];
-    let most = 0, least = cells;
-    for (let i = 0; i < count; ++i)
-      for (let s = 0; s < states; ++s) {
-        most = Math.max(most, data[i * width + 2 + s]);
-        least = Math.min(least, data[i * width + 2 + s]);
-      }
-    if (most === least) most = least + 1;
+    const top = most === least ? least + 1 : most;
     // Two bands: the counts of the states from the least to the largest of
     // them, and under it the cells changed, from none to all the cells.
     const pad = 2 * dpr;
@@ -124,13 +100,13 @@
     };
     ctx.fillStyle = '#111';
     ctx.fillRect(0, split, w, dpr);
-    for (let s = 0; s < states; ++s) line(2 + s, colourOf(s), 1, pad, split - pad, least, most);
+    for (let s = 0; s < states; ++s) line(2 + s, colourOf(s), 1, pad, split - pad, least, top);
     line(1, '#fff', 1.5, split + pad, h - pad, 0, Math.max(cells, 1));
     ctx.fillStyle = '#999';
     ctx.font = `${10 * dpr}px monospace`;
     ctx.textBaseline = 'top';
     ctx.textAlign = 'right';
-    ctx.fillText(`${most}`, w - pad, pad);
+    ctx.fillText(`${top}`, w - pad, pad);
     ctx.textBaseline = 'bottom';
     ctx.fillText(`${least}`, w - pad, split - pad);
     ctx.textBaseline = 'top';
@@ -187,7 +163,7 @@
       box.checked = asked();
       charted = box.checked;
       states = 0;
-      rows = [];
+      data = new Int32Array(0);
       count = 0;
       hover = -1;
       show();
@@ -198,17 +174,29 @@
       if (!charted) return;
       if (rowStates !== states) {
         states = rowStates;
-        rows = [];
+        data = new Int32Array(0);
         count = 0;
       }
       palette = colours;
-      rows.push(batch);
-      count += batch.length / (states + 2);
+      const width = states + 2;
+      if ((count * width) + batch.length > data.length) {
+        const grown = new Int32Array(Math.max(2 * data.length, count * width + batch.length, 256 * width));
+        grown.set(data.subarray(0, count * width));
+        data = grown;
+      }
+      data.set(batch, count * width);
+      for (let i = 0; i < batch.length; i += width)
+        for (let s = 0; s < states; ++s) {
+          const v = batch[i + 2 + s];
+          if (count === 0 && i === 0 && s === 0) most = least = v;
+          most = Math.max(most, v);
+          least = Math.min(least, v);
+        }
+      count += batch.length / width;
       redraw();
     },
     // For whoever drives the page: the rows so far, each [cycle, changed, counts...].
     rows() {
-      flat();
       const out = [];
       for (let i = 0; i < count; ++i) out.push(rowAt(i));
       return { states, rows: out };

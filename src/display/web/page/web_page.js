@@ -793,6 +793,7 @@
     if (speed !== null && !options.some((w) => w.startsWith('--speed='))) options.push(`--speed=${speed}`);
     if (keys.length) options.push(`--keys=${keys.join(',')}`);
     const extra = input.length ? [['input', input.join('')]] : [];
+    if (new URLSearchParams(location.search).has('chart')) extra.push(['chart', '']); // the chart's box
     return addressOf([...words, ...options], extra);
   }
   buttons.link.addEventListener('click', async () => {
