@@ -172,6 +172,24 @@ INSTANTIATE_TEST_SUITE_P(Layouts, LayoutDialogue,
                          testing::Values(LayoutCase{"us", "gq"}, LayoutCase{"fr", "qa"}, LayoutCase{"de", "yz"}),
                          [](const testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.layout); });
 
+// The three answers typed in one go, each Enter followed at once by the next
+// answer's keys: what was typed after an Enter belongs to the next prompt and
+// is never lost.
+using TypedAhead = WindowTest;
+
+TEST_F(TypedAhead, AnswersTypedAfterAnEnterGoToTheNextPrompt) {
+    Xvfb x;
+    ASSERT_TRUE(x.ok());
+    WindowProgram program(x, {"--speed=2"});
+    ASSERT_FALSE(program.wait_for_window().empty()) << program.stderr_text();
+    ASSERT_TRUE(shows(program, 5, 1, PROMPT_STATES));
+    x.tool({"xdotool", "key", "--delay", "0", "9", "Return", "4", "Return", "3", "0", "Return"});
+    const IndexedImage s = capture_row(program, 1, title(9, 4, 30));
+    EXPECT_EQ(row_text(s, 1), title(9, 4, 30)) << row_text(s, 5) << "|" << row_text(s, 6) << "|" << row_text(s, 7) << "|" << row_text(s, 8);
+    program.key("Escape");
+    EXPECT_EQ(program.wait_exit(20000), 0) << program.stderr_text();
+}
+
 // While a console line is read, an underscore blinks at the text cursor,
 // drawn over the window's picture only: the screen (and so a screenshot)
 // never holds it. In both modes: the 350-line cells are 14 lines high.
