@@ -567,9 +567,10 @@ async function pageGroup(browser) {
         try {
           await pageReaches(page, () => window.vorlixState.state === 'failed', undefined, 10000);
           const r = await page.evaluate(() => ({ notice: document.getElementById('notice').textContent,
-            shown: !document.getElementById('notice').hidden }));
+            shown: !document.getElementById('notice').hidden, status: document.getElementById('status').textContent }));
           const problems = [...errors];
           if (!r.shown || !c.says.test(r.notice)) problems.push(`the page shows ${JSON.stringify(r.notice)} (shown: ${r.shown})`);
+          if (!/cannot run here/.test(r.status)) problems.push(`the bar says ${JSON.stringify(r.status)}`);
           await screenshot(page, c.name);
           return problems;
         } finally {

@@ -91,7 +91,8 @@
       return;
     }
     if (state.state !== 'running') {
-      statusText.textContent = state.state === 'failed' ? 'The program failed to run.' : state.state === 'help' ? '' : 'Loading…';
+      statusText.textContent = state.state === 'failed' ? (cannotRun() ? 'The page cannot run here: the picture says why.' :
+        'The program failed to run.') : state.state === 'help' ? '' : 'Loading…';
       return;
     }
     const note = {
