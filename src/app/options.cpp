@@ -85,10 +85,11 @@ const char* const USAGE =
     "the input.\n"
     "\n"
     "Exit status: 0 after a run (also when the window is closed, or on Ctrl+C,\n"
-    "SIGINT or SIGTERM); 1 when no display mode can be set, or when the display\n"
-    "server goes away (the output files are still written); 2 for a usage error;\n"
-    "3 when a headless key script or a replayed session runs out during a freeze;\n"
-    "4 when an output file could not be written.\n";
+    "SIGINT, SIGTERM, SIGHUP or another signal that would end it); 1 when no\n"
+    "display mode can be set, or when the display server goes away (the output\n"
+    "files are still written); 2 for a usage error; 3 when a headless key script\n"
+    "or a replayed session runs out during a freeze; 4 when an output file, or\n"
+    "standard output, could not be written.\n";
 
 namespace {
 
