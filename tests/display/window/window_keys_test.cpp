@@ -60,6 +60,10 @@ TEST(WindowKeys, PositionFromTheScancodeCharacterFromTheLayout) {
         {"ctrl_bracket", key(SDL_SCANCODE_LEFTBRACKET, SDLK_LEFTBRACKET, KMOD_LCTRL), 0x1A1B},
         {"alt_a", key(SDL_SCANCODE_A, SDLK_a, KMOD_LALT, "a"), 0x1E00},
         {"us_right_alt_is_alt", key(SDL_SCANCODE_X, SDLK_x, KMOD_RALT, "x"), 0x2D00},
+        {"right_alt_typing_nothing_is_alt", key(SDL_SCANCODE_F1, SDLK_F1, KMOD_RALT), 0x6800},
+        {"right_alt_with_the_digit_row", key(SDL_SCANCODE_1, SDLK_1, KMOD_RALT, "1"), 0x7800},
+        {"ctrl_alt_is_ctrl", key(SDL_SCANCODE_D, SDLK_d, static_cast<SDL_Keymod>(KMOD_LCTRL | KMOD_LALT)), 0x2004},
+        {"ctrl_right_alt_is_ctrl", key(SDL_SCANCODE_D, SDLK_d, static_cast<SDL_Keymod>(KMOD_RCTRL | KMOD_RALT)), 0x2004},
         {"alt_1", key(SDL_SCANCODE_1, SDLK_1, KMOD_LALT, "1"), 0x7800},
         {"alt_f1", key(SDL_SCANCODE_F1, SDLK_F1, KMOD_LALT), 0x6800},
         // The number pad: the text tells Num Lock on (a digit) from off (a cursor key).
