@@ -607,6 +607,21 @@ TEST_F(ShareRun, EachFrameInASweepIsTheScreenAtItsTicksLook) {
     }
 }
 
+// A session that ends at a look where a tick falls: the replay's own end
+// comes first at that look, and the GIF still takes the tick's frame there,
+// as it does when Esc is pressed at that look (the two GIFs are the same).
+TEST_F(ShareRun, AReplayEndingAtATicksLookKeepsThatFrame) {
+    for (const std::uint64_t look : {24001u, 36001u}) {  // ticks 2 and 3 of 8 20 100 at 50 frames a second
+        SCOPED_TRACE("look " + std::to_string(look));
+        ASSERT_EQ(headless({"--gif-fps=50", "--gif=" + file("esc.gif"), "--keys=" + std::to_string(look) + ":Esc", "8", "20", "100"}).status, 0);
+        write(file("s"), "vorlix-session 2\nmode 18\nspeed max\nword 8\nword 20\nword 100\nend at " + std::to_string(look) + " status 0\n");
+        ASSERT_EQ(headless({"--gif-fps=50", "--gif=" + file("replay.gif"), "--replay=" + file("s")}).status, 0);
+        const std::string esc = text_of(file("esc.gif")), replay = text_of(file("replay.gif"));
+        EXPECT_EQ(esc.size(), replay.size());
+        EXPECT_TRUE(esc == replay);
+    }
+}
+
 // Esc at the look of the last sweep's last cell stops the run in its sweep:
 // the GIF ends there on that screen, one tick long, with no colour passes;
 // Esc at the finish's first look comes after the sweeps: the loop of passes.
