@@ -30,15 +30,24 @@ const repeat = async (f) => {
 const verdict = (met) => (met ? 'met' : 'MISSED');
 const kb = (bytes) => `${(bytes / 1024).toFixed(1)} KB`;
 
-let total = 0, totalGzip = 0;
-const files = readdirSync(options.site).sort();
-for (const f of files) {
-  const body = readFileSync(join(options.site, f));
-  total += body.length;
-  totalGzip += gzipSync(body, { level: 9 }).length;
-}
-console.log(`   the page's weight (${files.join(', ')}): ${kb(total)}, ${kb(totalGzip)} gzip'd` +
-  ` (goal under 300 KB: ${verdict(total < 300 * 1024)})`);
+// The main page's files, apart from explore mode's page beside them (its
+// own HTML, script and module, loaded only by ?explore).
+const weigh = (names) => {
+  let total = 0, gzipped = 0;
+  for (const f of names) {
+    const body = readFileSync(join(options.site, f));
+    total += body.length;
+    gzipped += gzipSync(body, { level: 9 }).length;
+  }
+  return { total, gzipped };
+};
+const allFiles = readdirSync(options.site).sort();
+const exploreFiles = allFiles.filter((f) => /^(vorlix-)?explore/.test(f));
+const files = allFiles.filter((f) => !exploreFiles.includes(f));
+const main = weigh(files), explore = weigh(exploreFiles);
+console.log(`   the page's weight (${files.join(', ')}): ${kb(main.total)}, ${kb(main.gzipped)} gzip'd` +
+  ` (goal under 300 KB: ${verdict(main.total < 300 * 1024)})`);
+console.log(`   explore mode's page beside it (${exploreFiles.join(', ')}): ${kb(explore.total)}, ${kb(explore.gzipped)} gzip'd`);
 
 const server = await serve(options.site);
 const base = `http://127.0.0.1:${server.address().port}/`;

@@ -1,5 +1,6 @@
 // vorlix: a cyclic cellular automaton on a 16-colour screen.
 #include "app/explore_file_writers.h"
+#include "app/explore_main.h"
 #include "app/program.h"
 #include "machine/stop_signal.h"
 #include "output/gif/gif_writer.h"
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
 #else
     ProgramParts parts{nullptr, WRITERS};
 #endif
+    parts.explore = explore_main;
     parts.explore_writers = &EXPLORE_FILE_WRITERS;
     return vorlix_main(argc, argv, parts);
 }

@@ -17,7 +17,6 @@
 #include "machine/look_gate.h"
 #include "output/output_files.h"
 #include "machine/message_text.h"
-#include "app/explore_main.h"
 #include "app/options.h"
 #include "machine/program_exit.h"
 #include "session/replay.h"
@@ -87,7 +86,10 @@ int vorlix_main(int argc, const char* const* argv, const ProgramParts& parts) {
         return standard_output_written() ? 0 : 4;
     }
 
-    if (options.explore.on) return explore_main(options, parts, usage_error);
+    if (options.explore.on) {
+        if (parts.explore == nullptr) return usage_error("option --explore: this program has no explore mode");
+        return parts.explore(options, parts, usage_error);
+    }
     // PrtSc in the window writes the screen as --screenshot does.
     if (parts.has_files && parts.explore_writers != nullptr) options.view.write_png = parts.explore_writers->write_png;
     if (options.video == Video::headless && !parts.has_headless)

@@ -4,11 +4,17 @@
 
 #include <cstdio>
 #include <span>
+#include <string>
 
 #include "display/display.h"
 #include "explore_mode/explore_start.h"
 #include "output/output_files.h"
 #include "output/output_settings.h"
+
+struct Options;
+struct ProgramParts;
+// Explore mode's run of a command line; usage errors through usage_error, which returns 2.
+using ExploreMain = int (*)(const Options& options, const ProgramParts& parts, int (*usage_error)(const std::string& message));
 
 // What the executable links beside the core library.
 struct ProgramParts {
@@ -27,8 +33,10 @@ struct ProgramParts {
     // holds to replay, the files it takes to write. Null: none.
     const HostFiles* host_files = nullptr;
     std::FILE* input = stdin;  // the headless display's console input
-    // Explore mode: its run in the window (or on the page), null without one,
-    // and the writers of its files.
+    // Explore mode (explore_main), linked only by a program that offers it:
+    // null, --explore is a usage error.
+    ExploreMain explore = nullptr;
+    // Its run in the window, null without one, and the writers of its files.
     ExploreRunner run_explore = nullptr;
     const ExploreWriters* explore_writers = nullptr;
 };

@@ -440,6 +440,10 @@ async function pageGroup(browser) {
       /option --video=headless: this program has no headless screen/),
     errorCase('a session to replay is a usage error: the page reads no files', '?replay=run.session', 2,
       /cannot read --replay=run.session: this program has no files/),
+    // ?explore goes to explore mode's page before any run; --explore in the
+    // words reaches the program, whose module has no explore mode.
+    errorCase('--explore in the words is a usage error that says where explore mode is', '?args=--explore', 2,
+      /option --explore: explore mode has a page of its own, explore\.html[\s\S]*page's help/),
     errorCase('no display mode says so', '?args=8+10+10&adapter=none', 1, /Program requires EGA or VGA 16 color display/),
     // Addresses longer than the program's stack takes: a usage error on the
     // page, never a trap under a bar that still says "Running.".

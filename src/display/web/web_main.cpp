@@ -58,6 +58,13 @@ std::FILE* open_page_file(const std::string& name) {
     return open_memstream(&written_data, &written_size);
 }
 
+// Explore mode runs on its own page, over a module of its own: its code is
+// no weight for this one, and the page sends ?explore there before it starts.
+int explore_elsewhere(const Options& /*options*/, const ProgramParts& /*parts*/,
+                      int (*usage_error)(const std::string& message)) {
+    return usage_error("option --explore: explore mode has a page of its own, explore.html (or ?explore in the address)");
+}
+
 constexpr OutputWriter SHOWN_RUN_WRITERS[] = {web_session_writer, page_settle_writer};
 constexpr OutputWriter GIF_RUN_WRITERS[] = {gif_writer};
 constexpr HostFiles SHOWN_RUN_FILES{.read = read_page_file};
@@ -72,7 +79,8 @@ int main(int argc, char** argv) {
                              .window_plays_keys = true,
                              .has_files = false,
                              .has_headless = gif_render,
-                             .host_files = gif_render ? &GIF_RUN_FILES : &SHOWN_RUN_FILES};
+                             .host_files = gif_render ? &GIF_RUN_FILES : &SHOWN_RUN_FILES,
+                             .explore = explore_elsewhere};
     const int status = vorlix_main(argc, argv, parts);
     if (written_data != nullptr) {
         host_file_written(written_name.c_str(), written_data, static_cast<int>(written_size));
