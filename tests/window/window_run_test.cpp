@@ -95,10 +95,11 @@ INSTANTIATE_TEST_SUITE_P(NumLock, PadKey, ::testing::Bool(),
 
 }  // namespace
 
+using WindowTitle = WindowTest;
+
 // The title tells the parameters, and the outcome once the run knows it; the
 // screen shows nothing of it.
-TEST(WindowTitle, SaysTheParametersAndWhenTheRunSettles) {
-    if (!window_tests_possible()) GTEST_SKIP() << "Xvfb, xdotool or ImageMagick missing";
+TEST_F(WindowTitle, SaysTheParametersAndWhenTheRunSettles) {
     struct Case {
         std::vector<std::string> args;
         std::string title;
@@ -133,11 +134,12 @@ TEST(WindowTitle, SaysTheParametersAndWhenTheRunSettles) {
     }
 }
 
+using WindowPrintScreen = WindowTest;
+
 // PrtSc saves the screen as --screenshot writes it, into a new file in the
 // current folder named by the parameters, and says so; it is no key press
 // (the finish, which any key ends, goes on).
-TEST(WindowPrintScreen, SavesTheScreenToANewFileAndIsNoKeyPress) {
-    if (!window_tests_possible()) GTEST_SKIP() << "Xvfb, xdotool or ImageMagick missing";
+TEST_F(WindowPrintScreen, SavesTheScreenToANewFileAndIsNoKeyPress) {
     namespace fs = std::filesystem;
     const fs::path dir = fs::temp_directory_path() / ("vorlix-prtsc-" + std::to_string(::getpid()));
     fs::create_directories(dir);
