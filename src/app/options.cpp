@@ -20,8 +20,10 @@ const char* const USAGE =
     "                           (for people sensitive to flicker)\n"
     "  --scale=N                window size as a multiple of the screen, 1 to 16\n"
     "                           (default, and at most: the largest that fits)\n"
-    "  --scaling=integer|fit    a window of any other size shows the picture at the\n"
-    "                           largest whole multiple (default) or fills its height\n"
+    "  --scaling=integer|fit|sharp\n"
+    "                           a window of any other size shows the picture at the\n"
+    "                           largest whole multiple (default) or fills its\n"
+    "                           height, sharp with its pixels' edges smoothed\n"
     "  --fullscreen             start full screen\n"
     "  --keys=SCRIPT            headless: key presses, LOOK:KEY[,LOOK:KEY]...\n"
     "  --screenshot=FILE        write the screen as a PNG at the end of the program\n"
@@ -162,11 +164,12 @@ constexpr OptionRule OPTION_RULES[] = {
          seen.not_explore = seen.not_explore ? seen.not_explore : "--scale";
          return read_ranged_number(v, 1, 16, o.view.scale);
      }},
-    {"--scaling", "integer or fit",
+    {"--scaling", "integer, fit or sharp",
      [](std::string_view v, Options& o, Seen& seen) {
          seen.not_explore = seen.not_explore ? seen.not_explore : "--scaling";
          if (v == "integer") o.view.scaling = Scaling::integer;
          else if (v == "fit") o.view.scaling = Scaling::fit;
+         else if (v == "sharp") o.view.scaling = Scaling::sharp;
          else return false;
          return true;
      }},

@@ -18,8 +18,10 @@ int picture_width(int height);
 int picture_unit(int lines);
 
 // How a picture is fitted into an output of any size: the largest whole
-// multiple of the screen's lines (even strokes), or the whole height.
-enum class Scaling { integer, fit };
+// multiple of the screen's lines (even strokes), or the whole height, its
+// pixels scaled by nearest neighbour (fit) or blended only at their edges
+// (sharp).
+enum class Scaling { integer, fit, sharp };
 
 // The largest whole factor k whose picture (k x picture_unit(lines) high,
 // 4:3) fits the output; 0 when not even the 1x picture fits.
@@ -31,7 +33,7 @@ Rect letterbox(int output_width, int output_height);
 // Where the picture of a screen of `lines` lines goes in an output: centred,
 // at the largest whole factor of picture_unit(lines) (integer; an output
 // smaller than the 1x picture gets the largest 4:3 rectangle instead) or
-// filling the height (fit).
+// filling the height (fit, sharp).
 Rect picture_area(int output_width, int output_height, int lines, Scaling scaling);
 
 // What a window manager adds around the window: title bar and borders.

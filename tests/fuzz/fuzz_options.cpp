@@ -61,7 +61,9 @@ std::vector<std::string> written_out(const Options& o) {
                                                                 : "--adapter=none");
     if (o.speed_given) words.push_back(o.machine.speed == 0 ? "--speed=max" : "--speed=" + std::to_string(o.machine.speed));
     if (o.view.scale != 0) words.push_back("--scale=" + std::to_string(o.view.scale));
-    words.emplace_back(o.view.scaling == Scaling::fit ? "--scaling=fit" : "--scaling=integer");
+    words.emplace_back(o.view.scaling == Scaling::fit     ? "--scaling=fit"
+                       : o.view.scaling == Scaling::sharp ? "--scaling=sharp"
+                                                          : "--scaling=integer");
     if (o.view.fullscreen) words.emplace_back("--fullscreen");
     if (o.machine.calm) words.emplace_back("--calm");
     if (!o.keys.empty()) words.push_back("--keys=" + o.keys);

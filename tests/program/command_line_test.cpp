@@ -33,7 +33,7 @@ TEST(Options, HelpAndVersionPrintAndExitZero) {
     // Every option, the keys, the key script's names, where headless answers
     // come from, and every exit status.
     for (const char* part :
-         {"--video=", "--adapter=", "--speed=", "--scale=", "--scaling=integer|fit", "--fullscreen", "--keys=",
+         {"--video=", "--adapter=", "--speed=", "--scale=", "--scaling=integer|fit|sharp", "--fullscreen", "--keys=",
           "--screenshot=", "not with --keys, --adapter or number", "--help", "--version", " -- ", "F1/F2", "F5/F6", "Esc", "Alt+Enter", "Ctrl+C", "Ctrl+Break",
           "Backspace", "Ctrl+D", "F1 to F12", "PgUp", "PgDn", "Ins", "Del", "0x332C", "0x3B00", "standard input",
           "Exit status: 0", "1 when", "2 for", "3 when", "4 when"})
@@ -197,6 +197,7 @@ TEST(Options, UsageErrorsSayWhatIsValid) {
         {{"--speed", "fast"}, "vorlix: invalid value for --speed: 'fast' (valid: 1 to 10000, or max)"},
         {{"--speed"}, "vorlix: option --speed needs a value (1 to 10000, or max): --speed=VALUE or --speed VALUE"},
         {{"--scale=17"}, "vorlix: invalid value for --scale: '17' (valid: 1 to 16)"},
+        {{"--scaling=smooth"}, "vorlix: invalid value for --scaling: 'smooth' (valid: integer, fit or sharp)"},
         {{"--adapter=cga"}, "vorlix: invalid value for --adapter: 'cga' (valid: vga, ega or none)"},
         {{"--video", "--fullscreen"},
          "vorlix: option --video needs a value (window or headless): --video=VALUE or --video VALUE"},

@@ -55,10 +55,12 @@ WindowSurface::Presented WindowSurface::present(SDL_Window* window, bool whole) 
 SDL_Rect WindowSurface::paint(SDL_Surface* surface, int rows, PixelArea pixels) const {
     std::uint32_t colour[16];
     for (int i = 0; i < 16; ++i) colour[i] = SDL_MapRGB(surface->format, PALETTE[i].r, PALETTE[i].g, PALETTE[i].b);
-    const Rect r = paint_scaled(&screen.pixels[0][0], rows, pixels, picture_area(surface->w, surface->h, rows, scaling_),
-                                colour,
-                                PaintTarget{static_cast<std::uint8_t*>(surface->pixels), surface->pitch,
-                                            surface->format->BytesPerPixel});
+    const Rect picture = picture_area(surface->w, surface->h, rows, scaling_);
+    const PaintTarget target{static_cast<std::uint8_t*>(surface->pixels), surface->pitch, surface->format->BytesPerPixel};
+    const Rect r = scaling_ == Scaling::sharp
+                       ? paint_sharp(&screen.pixels[0][0], rows, pixels, picture, colour, target,
+                                     PixelChannels{{surface->format->Rmask, surface->format->Gmask, surface->format->Bmask}})
+                       : paint_scaled(&screen.pixels[0][0], rows, pixels, picture, colour, target);
     return SDL_Rect{r.x, r.y, r.w, r.h};
 }
 

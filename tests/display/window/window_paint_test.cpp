@@ -112,3 +112,184 @@ TEST(WindowPaint, EachTargetPixelShowsItsNearestScreenPixelAndNothingElseIsTouch
         EXPECT_EQ(painted.h, bottom - top);
     }
 }
+
+// Sharp scaling: whole-factor pixels, blended only where an edge between two
+// screen pixels crosses a target pixel.
+namespace {
+
+// 16 colours far apart in every channel, as 0x00RRGGBB.
+constexpr PixelChannels RGB888{{0xFF0000u, 0x00FF00u, 0x0000FFu}};
+constexpr PixelChannels RGB565{{0xF800u, 0x07E0u, 0x001Fu}};
+
+void sharp_colours(std::uint32_t colour[16], bool narrow) {
+    for (std::uint32_t i = 0; i < 16; ++i) {
+        const std::uint32_t r = (i * 7 % 16) * 17, g = (i * 11 % 16) * 17, b = (15 - i) * 17;
+        colour[i] = narrow ? ((r >> 3) << 11 | (g >> 2) << 5 | b >> 3) : (r << 16 | g << 8 | b);
+    }
+}
+
+struct SharpPaint {
+    int w, h, bpp;
+    std::vector<std::uint8_t> pixels;
+    SharpPaint(int width, int height, int bytes) : w(width), h(height), bpp(bytes),
+        pixels(static_cast<std::size_t>(width) * height * bytes, UNTOUCHED) {}
+    PaintTarget target() { return PaintTarget{pixels.data(), w * bpp, bpp}; }
+    std::uint32_t at(int u, int v) const {
+        return read_pixel(pixels.data() + (static_cast<std::size_t>(v) * w + u) * bpp, bpp);
+    }
+};
+
+// Which screen pixels target pixel u of `length` overlaps, of `count`:
+// [first, last], from the exact edges u * count / length.
+std::pair<int, int> overlapped(int u, int count, int length) {
+    const long long a = static_cast<long long>(u) * count, b = a + count;
+    return {static_cast<int>(a / length), static_cast<int>((b - 1) / length)};
+}
+
+}  // namespace
+
+TEST(WindowPaint, SharpAtAWholeFactorIsNearestNeighbour) {
+    struct Whole {
+        const char* what;
+        int rows, w, h, bpp;
+    } cases[] = {{"2x", 480, 1280, 960, 4}, {"1x", 480, 640, 480, 4}, {"3x by 3x of 200 lines", 200, 1920, 600, 4},
+                 {"2-byte pixels, 2x", 480, 1280, 960, 2}, {"1-byte pixels fall back, any size", 350, 1001, 751, 1}};
+    std::uint32_t colour[16];
+    for (const Whole& c : cases) {
+        SCOPED_TRACE(c.what);
+        sharp_colours(colour, c.bpp == 2);
+        const std::vector<std::uint8_t> screen_pixels = screen_pattern(c.rows);
+        SharpPaint nearest(c.w, c.h, c.bpp), sharp(c.w, c.h, c.bpp);
+        const PixelArea all{0, 0, SCREEN_WIDTH, c.rows};
+        const Rect a = paint_scaled(screen_pixels.data(), c.rows, all, {0, 0, c.w, c.h}, colour, nearest.target());
+        const Rect b = paint_sharp(screen_pixels.data(), c.rows, all, {0, 0, c.w, c.h}, colour, sharp.target(),
+                                   c.bpp == 2 ? RGB565 : RGB888);
+        EXPECT_TRUE(nearest.pixels == sharp.pixels);
+        EXPECT_EQ(a.w, b.w);
+        EXPECT_EQ(a.h, b.h);
+    }
+}
+
+// At any factor of 1 or more: a target pixel wholly inside one screen pixel
+// is its exact colour, one across an edge lies channel by channel between the
+// screen pixels it overlaps, and every screen column and line has a target
+// column and row of its own exact colours.
+TEST(WindowPaint, SharpKeepsEveryPixelExactButAtItsEdges) {
+    struct Fraction {
+        const char* what;
+        int rows, w, h, bpp;
+    } cases[] = {{"2.5x", 480, 1600, 1200, 4},      {"1.6x: 1024 x 768", 480, 1024, 768, 4},
+                 {"just over 1x", 480, 647, 485, 4}, {"1.9x", 480, 1216, 912, 4},
+                 {"200 lines 3.84x, columns 1.6x", 200, 1024, 768, 4}, {"350 lines 2.19x", 350, 1024, 768, 4},
+                 {"3-byte pixels, 1.6x", 480, 1024, 768, 3},     {"2-byte pixels, 2.5x", 480, 1600, 1200, 2}};
+    std::uint32_t colour[16];
+    for (const Fraction& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool narrow = c.bpp == 2;
+        const PixelChannels& channels = narrow ? RGB565 : RGB888;
+        sharp_colours(colour, narrow);
+        const std::vector<std::uint8_t> screen_pixels = screen_pattern(c.rows);
+        const auto source = [&](int x, int y) {
+            return colour[screen_pixels[static_cast<std::size_t>(y) * SCREEN_WIDTH + x] & 15];
+        };
+        SharpPaint sharp(c.w, c.h, c.bpp);
+        const Rect painted = paint_sharp(screen_pixels.data(), c.rows, {0, 0, SCREEN_WIDTH, c.rows},
+                                         {0, 0, c.w, c.h}, colour, sharp.target(), channels);
+        EXPECT_EQ(painted.w, c.w);
+        EXPECT_EQ(painted.h, c.h);
+        int wrong = 0;
+        for (int v = 0; v < c.h; ++v) {
+            const auto [y0, y1] = overlapped(v, c.rows, c.h);
+            for (int u = 0; u < c.w; ++u) {
+                const auto [x0, x1] = overlapped(u, SCREEN_WIDTH, c.w);
+                const std::uint32_t got = sharp.at(u, v);
+                if (x0 == x1 && y0 == y1 && got != source(x0, y0) && ++wrong <= 3)
+                    ADD_FAILURE() << "inside (" << u << ", " << v << "): " << std::hex << got;
+                // At 2.5x an edge splits its target pixel in halves: blended.
+                if (c.w == 1600 && y0 == y1 && x0 != x1 && source(x0, y0) != source(x1, y0) &&
+                    (got == source(x0, y0) || got == source(x1, y0)) && ++wrong <= 3)
+                    ADD_FAILURE() << "edge pixel (" << u << ", " << v << ") not blended";
+                for (const std::uint32_t m : channels.mask) {
+                    std::uint32_t lo = 0xFFFFFFFFu, hi = 0;
+                    for (int y : {y0, y1})
+                        for (int x : {x0, x1}) {
+                            lo = std::min(lo, source(x, y) & m);
+                            hi = std::max(hi, source(x, y) & m);
+                        }
+                    if (((got & m) < lo || (got & m) > hi) && ++wrong <= 3)
+                        ADD_FAILURE() << "edge pixel (" << u << ", " << v << "): " << std::hex << got
+                                      << " outside its neighbours";
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+
+        // Stripes a column (a line) wide, each unlike its neighbours: every
+        // one is found somewhere in its own colour.
+        for (const bool columns : {true, false}) {
+            std::vector<std::uint8_t> stripes(static_cast<std::size_t>(c.rows) * SCREEN_WIDTH);
+            for (int y = 0; y < c.rows; ++y)
+                for (int x = 0; x < SCREEN_WIDTH; ++x)
+                    stripes[static_cast<std::size_t>(y) * SCREEN_WIDTH + x] =
+                        static_cast<std::uint8_t>(((columns ? x : y) * 7) & 15);
+            SharpPaint striped(c.w, c.h, c.bpp);
+            paint_sharp(stripes.data(), c.rows, {0, 0, SCREEN_WIDTH, c.rows}, {0, 0, c.w, c.h}, colour,
+                        striped.target(), channels);
+            const int count = columns ? SCREEN_WIDTH : c.rows;
+            const int length = columns ? c.w : c.h;
+            std::vector<bool> found(count, false);
+            for (int t = 0; t < length; ++t) {
+                const std::uint32_t got = columns ? striped.at(t, c.h / 2) : striped.at(c.w / 2, t);
+                const auto [first, last] = overlapped(t, count, length);
+                for (int i : {first, last})
+                    if (got == colour[(i * 7) & 15]) found[i] = true;
+            }
+            for (int i = 0; i < count; ++i)
+                if (!found[i] && ++wrong <= 3) ADD_FAILURE() << (columns ? "column " : "line ") << i << " not shown";
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+// A change repainted alone leaves the target as a whole paint of the new
+// screen would, blended edges around it included, and touches nothing
+// outside the rectangle it hands back.
+TEST(WindowPaint, SharpRepaintOfAChangeMatchesAWholePaint) {
+    struct Change {
+        const char* what;
+        int rows;
+        Rect picture;
+        PixelArea area;
+    } cases[] = {// Edges of the area that cross a target pixel.
+                 {"1.6x, a middle block", 480, {171, 0, 1024, 768}, {101, 201, 358, 302}},
+                 {"2.5x, one pixel", 480, {0, 0, 1600, 1200}, {321, 241, 322, 242}},
+                 {"1.6x, a corner", 480, {0, 0, 1024, 768}, {601, 441, 640, 480}},
+                 {"2.19x of 350 lines, the first column", 350, {5, 3, 1024, 768}, {0, 0, 1, 350}},
+                 {"2.19x of 350 lines, a block", 350, {5, 3, 1024, 768}, {33, 17, 97, 345}}};
+    std::uint32_t colour[16];
+    sharp_colours(colour, false);
+    for (const Change& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int w = c.picture.x + c.picture.w + 3, h = c.picture.y + c.picture.h + 2;
+        const PixelArea all{0, 0, SCREEN_WIDTH, c.rows};
+        std::vector<std::uint8_t> screen_pixels = screen_pattern(c.rows);
+        SharpPaint partial(w, h, 4), whole(w, h, 4);
+        paint_sharp(screen_pixels.data(), c.rows, all, c.picture, colour, partial.target(), RGB888);
+        for (int y = c.area.y0; y < c.area.y1; ++y)
+            for (int x = c.area.x0; x < c.area.x1; ++x) screen_pixels[static_cast<std::size_t>(y) * SCREEN_WIDTH + x] ^= 5;
+        const std::vector<std::uint8_t> before = partial.pixels;
+        const Rect r = paint_sharp(screen_pixels.data(), c.rows, c.area, c.picture, colour, partial.target(), RGB888);
+        paint_sharp(screen_pixels.data(), c.rows, all, c.picture, colour, whole.target(), RGB888);
+        int wrong = 0;
+        for (int v = 0; v < h; ++v)
+            for (int u = 0; u < w; ++u) {
+                if (partial.at(u, v) != whole.at(u, v) && ++wrong <= 3)
+                    ADD_FAILURE() << "(" << u << ", " << v << ") not repainted";
+                const bool inside = u >= r.x && u < r.x + r.w && v >= r.y && v < r.y + r.h;
+                if (!inside && partial.at(u, v) != read_pixel(&before[(static_cast<std::size_t>(v) * w + u) * 4], 4) &&
+                    ++wrong <= 3)
+                    ADD_FAILURE() << "(" << u << ", " << v << ") written outside the rectangle";
+            }
+        EXPECT_EQ(wrong, 0);
+    }
+}
