@@ -331,15 +331,31 @@ public:
     int width() const { return g_.width; }
     int height() const { return g_.height; }
 
-    // The palette index at a pixel of the window's inside.
-    std::uint8_t at(int wx, int wy) {
+    // The server's pixel value at a pixel of the window's inside, 0 off the screen.
+    unsigned long value(int wx, int wy) const {
         const int rx = g_.x + wx, ry = g_.y + wy;
         if (shot_ == nullptr || rx < x0_ || rx >= x1_ || ry < y0_ || ry >= y1_) return 0;
-        const unsigned long p =
-            shot_->bits_per_pixel == 32 && shot_->byte_order == LSBFirst
-                ? reinterpret_cast<const std::uint32_t*>(shot_->data + static_cast<std::ptrdiff_t>(ry - y0_) *
-                                                                           shot_->bytes_per_line)[rx - x0_]
-                : XGetPixel(shot_, rx - x0_, ry - y0_);
+        return shot_->bits_per_pixel == 32 && shot_->byte_order == LSBFirst
+                   ? reinterpret_cast<const std::uint32_t*>(shot_->data + static_cast<std::ptrdiff_t>(ry - y0_) *
+                                                                              shot_->bytes_per_line)[rx - x0_]
+                   : XGetPixel(shot_, rx - x0_, ry - y0_);
+    }
+
+    // A pixel as 0xRRGGBB, each channel widened to 8 bits.
+    std::uint32_t rgb(int wx, int wy) const {
+        if (shot_ == nullptr) return 0;
+        const unsigned long p = value(wx, wy);
+        const auto eight = [&](unsigned long mask, int shift) {
+            const unsigned long top = mask >> shift;
+            return top == 0 ? 0u : static_cast<std::uint32_t>(((p & mask) >> shift) * 255 / top);
+        };
+        return eight(shot_->red_mask, red_) << 16 | eight(shot_->green_mask, green_) << 8 |
+               eight(shot_->blue_mask, blue_);
+    }
+
+    // The palette index at a pixel of the window's inside.
+    std::uint8_t at(int wx, int wy) {
+        const unsigned long p = value(wx, wy);
         if (p != last_pixel_ || !cached_) {  // neighbours mostly share a colour
             last_pixel_ = p;
             cached_ = true;
@@ -503,6 +519,18 @@ std::vector<unsigned long> WindowProgram::icon() const {
 IndexedImage WindowProgram::capture_window() const {
     Grab grab(x_.display(), geometry());
     return grab.all();
+}
+
+WindowProgram::RgbImage WindowProgram::capture_window_rgb() const {
+    Grab grab(x_.display(), geometry());
+    RgbImage image;
+    if (!grab.ok()) return image;
+    image.width = grab.width();
+    image.height = grab.height();
+    image.pixels.resize(static_cast<std::size_t>(image.width) * image.height);
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) image.pixels[static_cast<std::size_t>(y) * image.width + x] = grab.rgb(x, y);
+    return image;
 }
 
 IndexedImage screen_of(const IndexedImage& window, int screen_height, Fit fit) {

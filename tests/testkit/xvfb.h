@@ -88,6 +88,14 @@ public:
     IndexedImage capture(int screen_height = 480, Fit fit = Fit::integer) const;
     // The window's inside pixel for pixel, each as its nearest palette index.
     IndexedImage capture_window() const;
+    // The window's inside pixel for pixel, each as 0xRRGGBB (8 bits a
+    // channel): blended colours as they are.
+    struct RgbImage {
+        int width = 0, height = 0;
+        std::vector<std::uint32_t> pixels;
+        std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+    };
+    RgbImage capture_window_rgb() const;
 
     bool running();
     // The exit status, or -1 if it has not ended within the time limit.

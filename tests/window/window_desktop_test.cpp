@@ -6,6 +6,7 @@
 // scale, black around it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "display/window/app_icon.h"
+#include "machine/palette.h"
 #include "output/png/png_file.h"
 #include "testkit/headless_run.h"
 #include "testkit/program_texts.h"
@@ -382,5 +384,111 @@ TEST_P(EveryLine, The350LineWindowShowsEveryColumnAndLine) {
 
 INSTANTIATE_TEST_SUITE_P(Scales, EveryLine, testing::Values(1, 2),
                          [](const testing::TestParamInfo<int>& info) { return "Scale" + std::to_string(info.param); });
+
+// --- Sharp scaling on a screen no whole factor suits: 1366 x 768 full screen,
+// the picture 1024 x 768 (1.6x the 480-line screen, 2.19x the 350-line one
+// upright). Every window pixel wholly inside one screen pixel is its exact
+// colour, one an edge crosses lies between the screen pixels it overlaps,
+// black around the picture, and every column and line has a window column
+// and row of its own exact colours.
+
+class SharpScaling : public WindowTestWithParam<int> {};
+
+// The screen pixels [first, last] window pixel u of `length` overlaps, of `count`.
+std::pair<int, int> overlapped(int u, int count, int length) {
+    const long long a = static_cast<long long>(u) * count;
+    return {static_cast<int>(a / length), static_cast<int>((a + count - 1) / length)};
+}
+
+TEST_P(SharpScaling, EveryColumnAndLineShowsOnAScreenNoWholeFactorSuits) {
+    const int lines = GetParam();
+    const std::vector<std::string> run = {lines == 350 ? "--adapter=ega" : "--adapter=vga", "--speed=max", "8", "5", "0"};
+    const HeadlessRun reference = run_headless(run);
+    ASSERT_EQ(reference.screen.height, lines);
+    Xvfb x({1366, 768, false});
+    ASSERT_TRUE(x.ok());
+    std::vector<std::string> args = {"--fullscreen", "--scaling=sharp"};
+    args.insert(args.end(), run.begin(), run.end());
+    WindowProgram program(x, args);
+    ASSERT_FALSE(program.wait_for_window().empty()) << program.stderr_text();
+    ASSERT_EQ(text(wait_size(program, 1366, 768)), "1366x768@0,0");
+    const int px = 171, pw = 1024, ph = 768;  // the largest 4:3 picture, centred
+    const auto colour = [&](int c, int l) {
+        const Rgb& rgb = (reference.screen.palette.empty() ? PALETTE[pixel(reference.screen, c, l)]
+                                                             : reference.screen.palette[pixel(reference.screen, c, l)]);
+        return static_cast<std::uint32_t>(rgb.r) << 16 | static_cast<std::uint32_t>(rgb.g) << 8 | rgb.b;
+    };
+    const auto check = [&](const WindowProgram::RgbImage& window) -> std::string {
+        if (window.width != 1366 || window.height != 768) return "no grab";
+        for (int v = 0; v < ph; ++v) {
+            const auto [l0, l1] = overlapped(v, lines, ph);
+            for (int u = -px; u < 1366 - px; ++u) {
+                const std::uint32_t got = window.at(px + u, v);
+                const std::string at = "(" + std::to_string(px + u) + ", " + std::to_string(v) + ")";
+                if (u < 0 || u >= pw) {
+                    if (got != 0) return "not black around the picture at " + at;
+                    continue;
+                }
+                const auto [c0, c1] = overlapped(u, 640, pw);
+                if (c0 == c1 && l0 == l1 && got != colour(c0, l0)) return "not the screen pixel's colour at " + at;
+                for (const int shift : {16, 8, 0}) {
+                    const auto ch = [&](std::uint32_t c) { return (c >> shift) & 0xFF; };
+                    const std::uint32_t lo = std::min({ch(colour(c0, l0)), ch(colour(c1, l0)), ch(colour(c0, l1)), ch(colour(c1, l1))});
+                    const std::uint32_t hi = std::max({ch(colour(c0, l0)), ch(colour(c1, l0)), ch(colour(c0, l1)), ch(colour(c1, l1))});
+                    if (ch(got) < lo || ch(got) > hi) return "a colour outside its neighbours' at " + at;
+                }
+            }
+        }
+        return "";
+    };
+    WindowProgram::RgbImage window;
+    std::string fault = "no grab";
+    for (int i = 0; i < 100 && !fault.empty(); ++i) {
+        window = program.capture_window_rgb();
+        fault = check(window);
+        if (!fault.empty()) std::this_thread::sleep_for(50ms);
+    }
+    ASSERT_EQ(fault, "");
+    // Each column: a window column that, on every window row wholly inside
+    // a line, is that line's pixel of the column; each line so too.
+    int blended = 0;
+    for (int c = 0; c < 640; ++c) {
+        bool found = false;
+        for (int u = (c * pw) / 640; u <= ((c + 1) * pw - 1) / 640 && !found; ++u) {
+            bool exact = true;
+            for (int v = 0; v < ph && exact; ++v) {
+                const auto [l0, l1] = overlapped(v, lines, ph);
+                if (l0 == l1) exact = window.at(px + u, v) == colour(c, l0);
+            }
+            found = exact;
+        }
+        EXPECT_TRUE(found) << "column " << c;
+    }
+    for (int l = 0; l < lines; ++l) {
+        bool found = false;
+        for (int v = (l * ph) / lines; v <= ((l + 1) * ph - 1) / lines && !found; ++v) {
+            bool exact = true;
+            for (int u = 0; u < pw && exact; ++u) {
+                const auto [c0, c1] = overlapped(u, 640, pw);
+                if (c0 == c1) exact = window.at(px + u, v) == colour(c0, l);
+            }
+            found = exact;
+        }
+        EXPECT_TRUE(found) << "line " << l;
+    }
+    // And the edges are blended, not nearest: some pixel holds no palette colour.
+    for (const std::uint32_t p : window.pixels) {
+        bool in_palette = false;
+        for (const Rgb& rgb : PALETTE)
+            in_palette = in_palette || p == (static_cast<std::uint32_t>(rgb.r) << 16 | static_cast<std::uint32_t>(rgb.g) << 8 | rgb.b);
+        blended += !in_palette;
+    }
+    EXPECT_GT(blended, 0) << "no blended pixel";
+    program.key("space");
+    EXPECT_EQ(program.wait_exit(10000), 0) << program.stderr_text();
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, SharpScaling, testing::Values(480, 350),
+                         [](const testing::TestParamInfo<int>& info) { return "Lines" + std::to_string(info.param); });
 
 }  // namespace
