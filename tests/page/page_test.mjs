@@ -603,6 +603,8 @@ async function pageGroup(browser) {
       { ratio: 1.25, query: '?args=8+3+60&adapter=ega&keys=1:Esc', expect: 'whole' },
       { ratio: 1.5, query: '?args=8+3+60&adapter=ega&keys=1:Esc', expect: 'sharp' },
       { ratio: 1.5, query: '?args=8+3+60&adapter=ega&scaling=integer&keys=1:Esc', expect: 'whole' },
+      // Where whole factors would fill most of the view: sharp all the same.
+      { ratio: 1.25, query: '?args=8+3+60&adapter=ega&scaling=sharp&keys=1:Esc', expect: 'sharp' },
       { ratio: 1, query: '?args=8+3+60&scaling=fit&keys=1:Esc', expect: 'fit' },
     ].map((c) => ({
       name: `${c.expect} scaling at a device pixel ratio of ${c.ratio} (${c.query})`,
