@@ -37,6 +37,7 @@ TEST(Letterbox, LargestCentredFourByThreeArea) {
 // screen's lines that fits, 4:3, centred: every line and column the same
 // number of pixels. --scaling=fit fills the height; and an output smaller
 // than the 1x picture shows the largest 4:3 area whatever the scaling.
+// --scaling=sharp places its picture as fit does.
 TEST(PictureArea, LargestWholeMultipleOfTheLinesOrTheWholeHeight) {
     struct Case {
         int width, height, lines;
@@ -48,6 +49,8 @@ TEST(PictureArea, LargestWholeMultipleOfTheLinesOrTheWholeHeight) {
         {1280, 1024, 480, Scaling::integer, {0, 32, 1280, 960}},
         {1920, 1080, 480, Scaling::integer, {320, 60, 1280, 960}},  // 2x, not 2.25x with uneven strokes
         {1920, 1080, 480, Scaling::fit, {240, 0, 1440, 1080}},
+        {1920, 1080, 480, Scaling::sharp, {240, 0, 1440, 1080}},  // the fit's picture, smoothed
+        {1366, 768, 480, Scaling::sharp, {171, 0, 1024, 768}},
         {2560, 1440, 480, Scaling::integer, {320, 0, 1920, 1440}},
         {3840, 2160, 480, Scaling::integer, {640, 120, 2560, 1920}},
         {1000, 700, 480, Scaling::integer, {180, 110, 640, 480}},    // resized by hand
@@ -67,7 +70,9 @@ TEST(PictureArea, LargestWholeMultipleOfTheLinesOrTheWholeHeight) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + ", " + std::to_string(c.lines) +
-                     (c.scaling == Scaling::fit ? " lines, fit" : " lines, integer"));
+                     (c.scaling == Scaling::fit     ? " lines, fit"
+                      : c.scaling == Scaling::sharp ? " lines, sharp"
+                                                    : " lines, integer"));
         const Rect r = picture_area(c.width, c.height, c.lines, c.scaling);
         EXPECT_EQ(r.x, c.area.x);
         EXPECT_EQ(r.y, c.area.y);

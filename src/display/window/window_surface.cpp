@@ -75,7 +75,14 @@ void WindowSurface::show_cursor(SDL_Window* window, bool on, int row, int column
     if (row < 1 || cell.y0 >= rows) return unlock(surface);
     SDL_Rect area = paint(surface, rows, cell);
     const Rgb ink = PALETTE[screen.text_color & 15];
-    if (on) SDL_FillRect(surface, &area, SDL_MapRGB(surface->format, ink.r, ink.g, ink.b));
+    if (on) {
+        // The cell's own pixels: what sharp scaling repainted around it stays blended.
+        const Rect p = picture_area(surface->w, surface->h, rows, scaling_);
+        const Span across = scaled_span(cell.x0, SCREEN_WIDTH, p.w), to = scaled_span(cell.x1 - 1, SCREEN_WIDTH, p.w);
+        const Span down = scaled_span(cell.y0, rows, p.h), end = scaled_span(cell.y1 - 1, rows, p.h);
+        SDL_Rect ink_area{p.x + across.first, p.y + down.first, to.end - across.first, end.end - down.first};
+        SDL_FillRect(surface, &ink_area, SDL_MapRGB(surface->format, ink.r, ink.g, ink.b));
+    }
     unlock(surface);
     cursor_cell_ = cell;
     cursor_drawn_ = on;
