@@ -70,19 +70,42 @@ struct SharpAxis {
     bool seam_after(int i, int count) const { return i + 1 < count && end[i] < first[i + 1]; }
 };
 
-// a + (b - a) * weight / 256 in each channel; other bits as a's.
-std::uint32_t blend(std::uint32_t a, std::uint32_t b, int weight, const PixelChannels& channels) {
-    std::uint32_t out = a & ~(channels.mask[0] | channels.mask[1] | channels.mask[2]);
-    for (const std::uint32_t m : channels.mask) {
-        if (m == 0) continue;
-        const int shift = std::countr_zero(m);
-        const std::uint32_t ca = (a & m) >> shift;
-        const std::uint32_t cb = (b & m) >> shift;
-        const auto w = static_cast<std::uint32_t>(weight);
-        out |= (((ca * (256 - w) + cb * w + 128) >> 8) << shift) & m;
+// a + (b - a) * weight / 256 in each channel, rounded; other bits as a's.
+class Blend {
+public:
+    explicit Blend(const PixelChannels& channels) {
+        keep_ = ~(channels.mask[0] | channels.mask[1] | channels.mask[2]);
+        bytes_ = (keep_ & 0xFFFFFFu) == 0;
+        for (int i = 0; i < 3; ++i) {
+            const std::uint32_t m = channels.mask[i];
+            mask_[i] = m;
+            shift_[i] = m == 0 ? 0 : std::countr_zero(m);
+            bytes_ = bytes_ && (m == 0xFF0000u || m == 0xFF00u || m == 0xFFu);
+        }
     }
-    return out;
-}
+    std::uint32_t operator()(std::uint32_t a, std::uint32_t b, int weight) const {
+        const auto w = static_cast<std::uint32_t>(weight);
+        if (bytes_) {  // the three low bytes: two channels at once, 16 bits apart
+            const std::uint32_t rb = ((a & 0xFF00FFu) * (256 - w) + (b & 0xFF00FFu) * w + 0x800080u) >> 8;
+            const std::uint32_t g = ((a & 0xFF00u) * (256 - w) + (b & 0xFF00u) * w + 0x8000u) >> 8;
+            return (a & keep_) | (rb & 0xFF00FFu) | (g & 0xFF00u);
+        }
+        std::uint32_t out = a & keep_;
+        for (int i = 0; i < 3; ++i) {
+            const std::uint32_t m = mask_[i];
+            const std::uint32_t ca = (a & m) >> shift_[i];
+            const std::uint32_t cb = (b & m) >> shift_[i];
+            out |= (((ca * (256 - w) + cb * w + 128) >> 8) << shift_[i]) & m;
+        }
+        return out;
+    }
+
+private:
+    std::uint32_t keep_;
+    std::uint32_t mask_[3];
+    int shift_[3];
+    bool bytes_;
+};
 
 }  // namespace
 
@@ -133,6 +156,7 @@ Rect paint_sharp(const std::uint8_t* screen_pixels, int rows, PixelArea area, Re
     const Rect& r = picture;
     if (x0 >= x1 || y0 >= y1 || rows <= 0) return Rect{r.x, r.y, 0, 0};
     const int bpp = target.bytes_per_pixel;
+    const Blend blend(channels);
     SharpAxis<SCREEN_WIDTH> xs;
     SharpAxis<SCREEN_MAX_HEIGHT> ys;
     xs.place(SCREEN_WIDTH, r.w);
@@ -150,19 +174,24 @@ Rect paint_sharp(const std::uint8_t* screen_pixels, int rows, PixelArea area, Re
         std::uint8_t* line = target.pixels + static_cast<std::ptrdiff_t>(v) * target.pitch;
         const auto at = [&](int x) {
             const std::uint32_t c = colour[a[x] & 15];
-            return b == nullptr ? c : blend(c, colour[b[x] & 15], row_weight, channels);
+            return b == nullptr ? c : blend(c, colour[b[x] & 15], row_weight);
         };
         std::uint32_t c = at(xs_from);
         for (int x = xs_from; x < x1; ++x) {
-            if (x >= x0)
-                for (int u = r.x + xs.first[x]; u < r.x + xs.end[x]; ++u)
-                    put(line + static_cast<std::ptrdiff_t>(u) * bpp, bpp, c);
+            if (x >= x0) {
+                if (bpp == 4)
+                    std::fill(reinterpret_cast<std::uint32_t*>(line) + r.x + xs.first[x],
+                              reinterpret_cast<std::uint32_t*>(line) + r.x + xs.end[x], c);
+                else
+                    for (int u = r.x + xs.first[x]; u < r.x + xs.end[x]; ++u)
+                        put(line + static_cast<std::ptrdiff_t>(u) * bpp, bpp, c);
+            }
             if (!xs.seam_after(x, SCREEN_WIDTH)) {
                 if (x + 1 < x1) c = at(x + 1);
                 continue;
             }
             const std::uint32_t next = at(x + 1);
-            put(line + static_cast<std::ptrdiff_t>(r.x + xs.end[x]) * bpp, bpp, blend(c, next, xs.weight[x], channels));
+            put(line + static_cast<std::ptrdiff_t>(r.x + xs.end[x]) * bpp, bpp, blend(c, next, xs.weight[x]));
             c = next;
         }
     };
