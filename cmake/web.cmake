@@ -72,7 +72,16 @@ function(vorlix_web_page)
   target_link_options(vorlix_page PRIVATE -sASYNCIFY=1 -sENVIRONMENT=web -sFILESYSTEM=0
     -sINITIAL_MEMORY=16MB -sTOTAL_STACK=1MB -sMODULARIZE=1 -sEXPORT_NAME=createVorlix
     -sEXPORTED_FUNCTIONS=_main,_vorlix_session_so_far -sEXPORTED_RUNTIME_METHODS=UTF8ToString)
-  set_target_properties(vorlix_page PROPERTIES OUTPUT_NAME vorlix RUNTIME_OUTPUT_DIRECTORY ${site})
+  # ASYNCIFY instruments every function it cannot prove never reaches a wait,
+  # and any call through a pointer (or a throw's landing pad) might: most of
+  # the module, at over a third of its size. These never wait (text, the
+  # library's strings, vectors and stdio, the GIF and settle writers'
+  # arithmetic), so they are left as compiled. A function here that came to
+  # wait would corrupt the run it suspends; the page tests drive its waits.
+  set(never_waits ${CMAKE_CURRENT_SOURCE_DIR}/no_wait_functions.json)
+  target_link_options(vorlix_page PRIVATE "-sASYNCIFY_REMOVE=@${never_waits}")
+  set_target_properties(vorlix_page PROPERTIES OUTPUT_NAME vorlix RUNTIME_OUTPUT_DIRECTORY ${site}
+    LINK_DEPENDS ${never_waits})
   set(copied)
   foreach(file index.html web_page.js web_timer.js stats_chart.js)
     add_custom_command(
