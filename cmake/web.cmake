@@ -75,7 +75,7 @@ function(vorlix_web_page)
   # ASYNCIFY instruments every function it cannot prove never reaches a wait,
   # and any call through a pointer (or a throw's landing pad) might: most of
   # the module, at over a third of its size. These never wait (text, the
-  # library's strings, vectors and stdio, the GIF and settle writers'
+  # library's strings, vectors and stdio, the writers' capture callbacks and
   # arithmetic), so they are left as compiled. A function here that came to
   # wait would corrupt the run it suspends; the page tests drive its waits.
   set(never_waits ${CMAKE_CURRENT_SOURCE_DIR}/no_wait_functions.json)
