@@ -7,7 +7,8 @@
 //   keys     real key presses and the dialogue typed: the session the page
 //            saves, replayed by the native program, ends on the canvas's screen;
 //   touch    a phone's answer field, taps, the key bar, Copy link, sessions opened;
-//   page     the address's errors, the help, the scaling, the cursor, Save PNG;
+//   page     the address's errors, the help, the scaling, the cursor, Save PNG,
+//            the canvas during a freeze;
 //   hidden   a paced run in a hidden tab keeps its pace.
 // Prints one line a case and exits nonzero when any fails.
 import { spawnSync } from 'node:child_process';
@@ -679,7 +680,67 @@ async function pageGroup(browser) {
         await compareWithNative(page, state, await replayOfSaved(page), problems);
       }),
     },
+    // A stage exactly a whole factor of the screen takes that factor, and the
+    // 350-line mode's width is 4:3 of its height to the nearest column (467
+    // for 350 lines, 1867 for 1400).
+    ...[
+      { query: '?args=8+3+60&keys=1:Esc', stage: [1280, 960] },
+      { query: '?args=8+3+60&scaling=integer&keys=1:Esc', stage: [1280, 960] },
+      { query: '?args=8+3+60&adapter=ega&keys=1:Esc', stage: [467, 350] },
+      { query: '?args=8+3+60&adapter=ega&keys=1:Esc', stage: [1867, 1400] },
+    ].map((c) => ({
+      name: `whole factors on a stage of exactly ${c.stage[0]} x ${c.stage[1]} (${c.query})`,
+      run: () => runPage(browser, { name: `exact ${c.stage[0]}x${c.stage[1]} ${c.query}`, query: c.query,
+        viewport: { width: c.stage[0] + 300, height: c.stage[1] + 10, deviceScaleFactor: 1 } }, async (page, state, problems) => {
+        await stageOfSize(page, c.stage);
+        const r = await placementOf(page);
+        if (r.picture.width !== c.stage[0] || r.picture.height !== c.stage[1])
+          problems.push(`the picture is ${r.picture.width}x${r.picture.height} on a stage of ${r.stage.width}x${r.stage.height}`);
+        problems.push(...placementFaults(r, 'whole'));
+      }),
+    })),
+    {
+      // Only what changed goes to the canvas during a run: all of it, to the last column.
+      name: 'the canvas while frozen in a sweep is the screen at that look',
+      run: () => runPage(browser, { name: 'frozen canvas', query: addressOf([...FROZEN_RUN, `--keys=${FROZEN_AT}:F5`]),
+        steps: [until('key'), canvasBecomes(native([...FROZEN_RUN, `--keys=${FROZEN_AT}:F5`])), press('F6'), press('Escape')] },
+      (page, state, problems) => {
+        if (state.status !== 0) problems.push(`exit status ${state.status}`);
+      }),
+    },
   ];
+}
+
+// A freeze's look: in a sweep of the 200-cell grid, the screen still changing.
+// The native program, its key script spent in the freeze, leaves that screen.
+const FROZEN_RUN = ['8', '2000', '200'];
+const FROZEN_AT = 2345678;
+// The canvas comes to show a native screen (a frame or two after a freeze).
+const canvasBecomes = (reference) => async (page) => {
+  if (!reference.screen) throw new Error(`the native program left no screen (${reference.command})`);
+  let difference = null;
+  for (let i = 0; i < 100; ++i) {
+    difference = firstDifference(await canvasScreen(page, reference.screen.palette), reference.screen);
+    if (!difference) return;
+    await sleep(50);
+  }
+  throw new Error(`the canvas differs from the native screen: ${difference} (${reference.command})`);
+};
+// The view resized until the stage is exactly `size` CSS pixels (the side
+// panel and the key bar take what they take), then the page has placed the picture.
+async function stageOfSize(page, [width, height]) {
+  for (let i = 0; i < 5; ++i) {
+    const { stage, view } = await page.evaluate(() => ({ stage: document.getElementById('stage').getBoundingClientRect().toJSON(),
+      view: [window.innerWidth, window.innerHeight] }));
+    if (stage.width === width && stage.height === height) {
+      await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+      return;
+    }
+    await page.setViewport({ width: Math.round(view[0] + width - stage.width), height: Math.round(view[1] + height - stage.height),
+      deviceScaleFactor: 1 });
+    await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+  }
+  throw new Error(`the stage never came to ${width}x${height}`);
 }
 
 // Where the picture stands on the stage, in CSS pixels, and how it is drawn.
