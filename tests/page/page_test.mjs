@@ -9,7 +9,7 @@
 //   touch    a phone's answer field, taps, the key bar, Copy link, sessions opened;
 //   page     the address's errors, the help, the scaling, the cursor, Save PNG,
 //            the canvas during a freeze;
-//   hidden   a paced run in a hidden tab keeps its pace.
+//   hidden   a paced run in a hidden tab keeps its pace, and is drawn when shown.
 // Prints one line a case and exits nonzero when any fails.
 import { spawnSync } from 'node:child_process';
 import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
@@ -875,6 +875,33 @@ async function hiddenGroup(browser) {
         const state = await stateOf(page);
         await compareWithNative(page, state, await replayOfSaved(page), problems);
         await screenshot(page, 'hidden tab');
+        return problems;
+      } finally {
+        await context.close();
+      }
+    },
+  }, {
+    // Frozen behind another tab: nothing was drawn there, all of it is once the tab shows.
+    name: 'a run frozen in a hidden tab shows its screen when the tab is in front again',
+    run: async () => {
+      const run = ['--speed=60', '8', '60', '60', '--keys=150000:F5'];
+      const context = await browser.createBrowserContext();
+      const page = await context.newPage();
+      try {
+        await page.setViewport({ width: 1000, height: 800 });
+        await page.goto(`${base}${addressOf(run)}`);
+        await pageReaches(page, () => window.vorlixState.state === 'running');
+        const front = await context.newPage();
+        await front.bringToFront();
+        await pageReaches(page, () => window.vorlixState.waiting === 'key', undefined, 10000);
+        const problems = [];
+        if (!(await page.evaluate(() => document.hidden))) problems.push('the page was not hidden');
+        await page.bringToFront();
+        await front.close();
+        await canvasBecomes(native(run))(page).catch((e) => problems.push(e.message));
+        await page.keyboard.press('F6');
+        await page.keyboard.press('Escape');
+        await ended(page);
         return problems;
       } finally {
         await context.close();
