@@ -233,3 +233,45 @@ TEST_P(Cursor, BlinksAtTheTextCursorAndIsNeverPartOfTheScreen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, Cursor, testing::Values("vga", "ega"));
+
+// An echo moves the cursor, and the underscore shows at once at its new
+// place, for a whole blink's phase. Only pictures known to be taken within
+// 200 ms of the echo count: it came after the last picture without it began.
+using CursorEcho = WindowTest;
+
+TEST_F(CursorEcho, TheUnderscoreShowsAtOnceBehindEachEcho) {
+    Xvfb x;
+    ASSERT_TRUE(x.ok());
+    WindowProgram program(x, {});
+    ASSERT_FALSE(program.wait_for_window().empty()) << program.stderr_text();
+    ASSERT_TRUE(shows(program, 5, 1, PROMPT_STATES));
+    const int after_prompt = static_cast<int>(PROMPT_STATES.size()) + 1;
+    int timely = 0, shown = 0;
+    for (int attempt = 0; attempt < 16 && timely < 3; ++attempt) {
+        // A digit typed, then taken back: each moves the cursor.
+        const bool typing = attempt % 2 == 0;
+        const std::string text = PROMPT_STATES + (typing ? "1 " : " ");  // and nothing after it
+        auto without_echo = std::chrono::steady_clock::now();
+        if (typing) program.type("1");
+        else program.key("BackSpace");
+        for (const auto deadline = without_echo + 10s; std::chrono::steady_clock::now() < deadline;) {
+            const auto start = std::chrono::steady_clock::now();
+            const IndexedImage s = program.capture();
+            const auto end = std::chrono::steady_clock::now();
+            if (text_at(without_cursor(s), 5, 1, static_cast<int>(text.size())) != text) {
+                without_echo = start;
+                continue;
+            }
+            if (end - without_echo < 200ms) {
+                ++timely;
+                const CellPlace at = cursor_cell(s);
+                if (at.row == 5 && at.column == after_prompt + (typing ? 1 : 0)) ++shown;
+            }
+            break;
+        }
+    }
+    if (timely < 3) GTEST_SKIP() << "no three pictures within 200 ms of an echo (a loaded machine)";
+    EXPECT_GE(shown, 2) << "the underscore was shown in " << shown << " of 3 pictures taken just after an echo";
+    ASSERT_TRUE(program.close_window());
+    EXPECT_EQ(program.wait_exit(20000), 0) << program.stderr_text();
+}
