@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include "output/png/png_file.h"
@@ -184,6 +185,24 @@ TEST_F(TypedAhead, AnswersTypedAfterAnEnterGoToTheNextPrompt) {
     ASSERT_FALSE(program.wait_for_window().empty()) << program.stderr_text();
     ASSERT_TRUE(shows(program, 5, 1, PROMPT_STATES));
     x.tool({"xdotool", "key", "--delay", "0", "9", "Return", "4", "Return", "3", "0", "Return"});
+    const IndexedImage s = capture_row(program, 1, title(9, 4, 30));
+    EXPECT_EQ(row_text(s, 1), title(9, 4, 30)) << row_text(s, 5) << "|" << row_text(s, 6) << "|" << row_text(s, 7) << "|" << row_text(s, 8);
+    program.key("Escape");
+    EXPECT_EQ(program.wait_exit(20000), 0) << program.stderr_text();
+}
+
+// The same keys all waiting at once: typed while the program was stopped,
+// so that one look at the events finds the Enter and everything after it.
+TEST_F(TypedAhead, AnswersWaitingBehindAnEnterAllAtOnceGoToTheNextPrompts) {
+    Xvfb x;
+    ASSERT_TRUE(x.ok());
+    WindowProgram program(x, {"--speed=2"});
+    ASSERT_FALSE(program.wait_for_window().empty()) << program.stderr_text();
+    ASSERT_TRUE(shows(program, 5, 1, PROMPT_STATES));
+    ASSERT_EQ(kill(program.pid(), SIGSTOP), 0);
+    x.tool({"xdotool", "key", "--delay", "0", "9", "Return", "4", "Return", "3", "0", "Return"});
+    std::this_thread::sleep_for(300ms);  // the server has handed the events on (later only makes the case weaker)
+    ASSERT_EQ(kill(program.pid(), SIGCONT), 0);
     const IndexedImage s = capture_row(program, 1, title(9, 4, 30));
     EXPECT_EQ(row_text(s, 1), title(9, 4, 30)) << row_text(s, 5) << "|" << row_text(s, 6) << "|" << row_text(s, 7) << "|" << row_text(s, 8);
     program.key("Escape");
