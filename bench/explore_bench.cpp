@@ -21,7 +21,7 @@
 namespace {
 
 using explore::Board;
-using explore::BoardSpec;
+using explore::BoardParams;
 using Clock = std::chrono::steady_clock;
 
 // The peer's headless engine on this rule, cell updates a second (its best).
@@ -82,7 +82,7 @@ std::vector<double> generations_a_second(const std::vector<Board*>& boards, std:
     return medians;
 }
 
-double cells(const BoardSpec& spec) { return double(spec.width) * double(spec.height); }
+double cells(const BoardParams& params) { return double(params.width) * double(params.height); }
 
 std::string load_average() {
     std::ifstream file("/proc/loadavg");
@@ -114,12 +114,12 @@ int main(int argc, char** argv) {
     if (argc > 1) reps = std::max(1, std::atoi(argv[1]));
     const std::vector<std::string> kernels = explore::usable_kernels();
     const std::string fastest = kernels.back();
-    const int cores = Board(BoardSpec{4096, 4096, 16, 0}, 0, fastest).threads();
+    const int cores = Board(BoardParams{4096, 4096, 16, 0}, 0, fastest).threads();
     std::printf("load average %s; %u processors; kernels:", load_average().c_str(), std::thread::hardware_concurrency());
     for (const std::string& k : kernels) std::printf(" %s", k.c_str());
     std::printf("; medians of %d\n\n", reps);
 
-    const BoardSpec big{4096, 4096, 16, 0};
+    const BoardParams big{4096, 4096, 16, 0};
     std::printf("4096 x 4096, 16 states, one core (cell updates a second):\n");
     Board plain(big, 1, "reference");
     // The plain loop's spirals form as the others' do: it starts where they run.
@@ -170,21 +170,21 @@ int main(int argc, char** argv) {
                 all_cores / plain_rate, all_cores / peer_rate, verdict(all_cores / peer_rate >= 2000));
 
     std::printf("generations a second, every core, 16 states:\n");
-    for (const BoardSpec spec : {BoardSpec{1920, 1080, 16, 0}, BoardSpec{3840, 2160, 16, 0}}) {
-        Board board(spec, 0, fastest);
+    for (const BoardParams params : {BoardParams{1920, 1080, 16, 0}, BoardParams{3840, 2160, 16, 0}}) {
+        Board board(params, 0, fastest);
         // As a frame of 30 generations asks them.
         const double rate = generations_a_second(board, 30, 0.5);
-        std::printf("   %d x %d: %.0f (%.3g cell updates a second)", spec.width, spec.height, rate, rate * cells(spec));
-        if (spec.width == 3840) {
+        std::printf("   %d x %d: %.0f (%.3g cell updates a second)", params.width, params.height, rate, rate * cells(params));
+        if (params.width == 3840) {
             std::printf("; 60 frames a second of 30 generations is 1800 (goal: %s)", verdict(rate >= 1800));
         }
         std::printf("\n");
     }
     {
         // What a frame asks of the board besides: its states read out to be drawn.
-        const BoardSpec spec{3840, 2160, 16, 0};
-        Board board(spec, 0, fastest);
-        std::vector<std::uint8_t> states(static_cast<std::size_t>(cells(spec)));
+        const BoardParams params{3840, 2160, 16, 0};
+        Board board(params, 0, fastest);
+        std::vector<std::uint8_t> states(static_cast<std::size_t>(cells(params)));
         board.step(30);
         board.read_states(states.data());
         std::vector<double> rates;
@@ -208,7 +208,7 @@ int main(int argc, char** argv) {
     std::printf("\nresident memory of a 16384 x 16384 board (goal under 1 GB):\n");
     for (const int states : {16, 255}) {
         const long before = resident_kb();
-        Board board(BoardSpec{16384, 16384, states, 0}, 0, fastest);
+        Board board(BoardParams{16384, 16384, states, 0}, 0, fastest);
         board.step(2);
         const long held = resident_kb() - before;
         std::printf("   %3d states: %.0f MB (%s)\n", states, held / 1024.0, verdict(held < 1024 * 1024));
@@ -216,7 +216,7 @@ int main(int argc, char** argv) {
     {
         // As many cells in one column: held on its side, as little.
         const long before = resident_kb();
-        Board board(BoardSpec{1, 16384 * 16384, 16, 0}, 0, fastest);
+        Board board(BoardParams{1, 16384 * 16384, 16, 0}, 0, fastest);
         board.step(2);
         std::printf("   1 x 268435456, 16 states: %.0f MB\n", (resident_kb() - before) / 1024.0);
     }

@@ -38,14 +38,14 @@ int explore_main(const Options& options, const ProgramParts& parts, int (*usage_
         return usage_error("--report, --stats and --loop-gif need --video=headless with --explore");
     // A board given, or the one without a window, is checked here; the
     // window's own size is checked by the window.
-    explore::BoardSpec spec;
-    spec.width = e.width > 0 ? e.width : HEADLESS_BOARD_WIDTH;
-    spec.height = e.height > 0 ? e.height : HEADLESS_BOARD_HEIGHT;
-    spec.states = e.states;
-    spec.seed = e.seed;
+    explore::BoardParams params;
+    params.width = e.width > 0 ? e.width : HEADLESS_BOARD_WIDTH;
+    params.height = e.height > 0 ? e.height : HEADLESS_BOARD_HEIGHT;
+    params.states = e.states;
+    params.seed = e.seed;
     if (e.width > 0 || options.video == Video::headless) {
-        if (const std::string why = explore::check_spec(spec); !why.empty())
-            return usage_error("--board=" + std::to_string(spec.width) + "x" + std::to_string(spec.height) + ": " + why);
+        if (const std::string why = explore::check_params(params); !why.empty())
+            return usage_error("--board=" + std::to_string(params.width) + "x" + std::to_string(params.height) + ": " + why);
     }
 
     if (options.video == Video::headless) {

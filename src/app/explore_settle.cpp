@@ -222,12 +222,12 @@ bool search_explore_settling(int width, int height, int states, std::uint32_t se
     const std::size_t cells = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     // The watch keeps several copies of the grid: past this, they would cost more than the board.
     if (cells > SEARCH_CELLS_MAX) return false;
-    explore::BoardSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.states = states;
-    spec.seed = seed;
-    explore::Board board(spec, 1);
+    explore::BoardParams params;
+    params.width = width;
+    params.height = height;
+    params.states = states;
+    params.seed = seed;
+    explore::Board board(params, 1);
     SettleWatch watch(width, height, states);
     std::vector<std::uint8_t> states_now(cells);
     std::vector<std::int16_t> grids[2] = {std::vector<std::int16_t>(cells), std::vector<std::int16_t>(cells)};

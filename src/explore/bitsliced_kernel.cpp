@@ -70,31 +70,31 @@ void wait_until(Ready ready) {
 // A board taller than it is wide is held on its side (the rule is the same
 // seen either way): a row of planes then never spends a vector's room and its
 // gap on a few cells, which made a 1 x N board a thousand bytes a cell.
-BoardSpec held_as(const BoardSpec& spec) {
-    BoardSpec held = spec;
-    if (spec.height > spec.width) std::swap(held.width, held.height);
+BoardParams held_as(const BoardParams& params) {
+    BoardParams held = params;
+    if (params.height > params.width) std::swap(held.width, held.height);
     return held;
 }
 
 // One band of rows a thread, so never more threads than rows.
-int threads_for(const BoardSpec& spec, int threads) {
-    if (threads > 0) return std::min(threads, spec.height);
-    const std::size_t cells = static_cast<std::size_t>(spec.width) * static_cast<std::size_t>(spec.height);
+int threads_for(const BoardParams& params, int threads) {
+    if (threads > 0) return std::min(threads, params.height);
+    const std::size_t cells = static_cast<std::size_t>(params.width) * static_cast<std::size_t>(params.height);
     return static_cast<int>(std::clamp<std::size_t>(cells / CELLS_A_THREAD, 1, static_cast<std::size_t>(WorkerPool::cores())));
 }
 
 class BitslicedKernel final : public Kernel {
 public:
-    BitslicedKernel(const BoardSpec& spec, int threads, const RowKernel& row)
-        : spec_(held_as(spec)), on_side_(spec.height > spec.width), layout_(plane_layout(spec_.width, spec_.states)),
-          row_(row), pool_(threads_for(spec_, threads)) {
+    BitslicedKernel(const BoardParams& params, int threads, const RowKernel& row)
+        : params_(held_as(params)), on_side_(params.height > params.width), layout_(plane_layout(params_.width, params_.states)),
+          row_(row), pool_(threads_for(params_, threads)) {
         const std::size_t row_words = layout_.row_words();
-        const std::size_t cells = row_words * spec_.height + GAP;
+        const std::size_t cells = row_words * params_.height + GAP;
         old_ = Words(cells);
         new_ = Words(cells);
         bytes_ = 2 * cells * 8;
-        bands_ = std::min(pool_.size(), spec_.height);
-        const int band_rows = spec_.height / bands_;
+        bands_ = std::min(pool_.size(), params_.height);
+        const int band_rows = params_.height / bands_;
         const std::size_t by_cache = 1 + SCRATCH_BYTES / (3 * row_words * 8);
         depth_ = static_cast<int>(std::clamp<std::size_t>(std::min<std::size_t>(by_cache, band_rows / 8), 1, MAX_DEPTH));
         scratch_rows_ = 3 * static_cast<std::size_t>(depth_ - 1);
@@ -117,7 +117,7 @@ public:
             const int from = task * chunk;
             const int to = std::min(rows, from + chunk);
             for (int y = from; y < to; ++y) {
-                states_to_planes(layout_, states + static_cast<std::size_t>(y) * spec_.width, board_row(old_, y0 + y));
+                states_to_planes(layout_, states + static_cast<std::size_t>(y) * params_.width, board_row(old_, y0 + y));
             }
         };
         pool_.run((rows + chunk - 1) / chunk, convert);
@@ -133,7 +133,7 @@ public:
             const int from = task * chunk;
             const int to = std::min(rows, from + chunk);
             for (int y = from; y < to; ++y) {
-                planes_to_states(layout_, board_row(old_, y0 + y), out + static_cast<std::size_t>(y) * spec_.width);
+                planes_to_states(layout_, board_row(old_, y0 + y), out + static_cast<std::size_t>(y) * params_.width);
             }
         };
         pool_.run((rows + chunk - 1) / chunk, convert);
@@ -188,7 +188,7 @@ private:
     // row held (row x holds the given column x). A task takes one word of
     // every held row: 64 rows given, its own bits.
     void put_columns(int y0, int rows, const std::uint8_t* states) {
-        const int width = spec_.height;  // the width given
+        const int width = params_.height;  // the width given
         const int first = y0 / 64;
         const int last = (y0 + rows - 1) / 64;
         const int words = words_a_task();
@@ -215,7 +215,7 @@ private:
     }
 
     void get_columns(int y0, int rows, std::uint8_t* out) const {
-        const int width = spec_.height;
+        const int width = params_.height;
         const int first = y0 / 64;
         const int last = (y0 + rows - 1) / 64;
         const int words = words_a_task();
@@ -236,9 +236,9 @@ private:
 
     // Rows a task converts: small pieces, taken by whichever thread is free,
     // so that a thread the machine holds back delays no one.
-    int conversion_rows() const { return std::max(1, 32768 / spec_.width); }
+    int conversion_rows() const { return std::max(1, 32768 / params_.width); }
     // On its side, the words of every held row a task converts: as many cells.
-    int words_a_task() const { return std::max(1, 32768 / (64 * spec_.height)); }
+    int words_a_task() const { return std::max(1, 32768 / (64 * params_.height)); }
 
     // Rows [from, to) of `rows` for share `task` of bands_.
     std::pair<int, int> share(int rows, int task) const {
@@ -252,13 +252,13 @@ private:
     }
 
     int wrap(std::int64_t y) const {
-        const std::int64_t h = spec_.height;
+        const std::int64_t h = params_.height;
         return static_cast<int>(((y % h) + h) % h);
     }
 
     // Takes the band's rows `depth` generations from one board into the other.
     void band_pass(int band, int depth, bool count, const Words& from, const Words& to) {
-        const std::pair<int, int> rows_of_band = share(spec_.height, band);
+        const std::pair<int, int> rows_of_band = share(params_.height, band);
         const int y0 = rows_of_band.first;
         const int rows = rows_of_band.second - y0 + 2 * depth;  // the band with its margins, on the old board
         std::uint64_t* scratch = scratch_[band].data();
@@ -275,7 +275,7 @@ private:
         a.words = layout_.cell_words();
         a.stride = layout_.stride;
         a.planes = layout_.planes;
-        a.states = spec_.states;
+        a.states = params_.states;
         for (int t = 0; t < rows; ++t) {
             for (int j = 1; j <= depth; ++j) {
                 const int i = t - j;
@@ -296,16 +296,16 @@ private:
     }
 
     std::uint64_t count_moved(const std::uint64_t* moved) const {
-        const int full = spec_.width / 64;
+        const int full = params_.width / 64;
         std::uint64_t n = 0;
         for (int w = 0; w < full; ++w) n += static_cast<std::uint64_t>(__builtin_popcountll(moved[w]));
-        if (const int rest = spec_.width % 64; rest != 0) {
+        if (const int rest = params_.width % 64; rest != 0) {
             n += static_cast<std::uint64_t>(__builtin_popcountll(moved[full] & ((std::uint64_t{1} << rest) - 1)));
         }
         return n;
     }
 
-    BoardSpec spec_;  // as held: on its side when taller than wide
+    BoardParams params_;  // as held: on its side when taller than wide
     bool on_side_ = false;
     PlaneLayout layout_;
     const RowKernel& row_;
@@ -324,8 +324,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Kernel> make_bitsliced_kernel(const BoardSpec& spec, int threads, const RowKernel& row) {
-    return std::make_unique<BitslicedKernel>(spec, threads, row);
+std::unique_ptr<Kernel> make_bitsliced_kernel(const BoardParams& params, int threads, const RowKernel& row) {
+    return std::make_unique<BitslicedKernel>(params, threads, row);
 }
 
 }  // namespace explore

@@ -15,23 +15,23 @@ namespace {
 // Two bytes a cell at most, whatever the kernel: 32768 x 32768 stays within 2 GB.
 constexpr std::uint64_t max_cells = std::uint64_t{1} << 30;
 
-std::size_t cell_count(const BoardSpec& spec) {
-    return static_cast<std::size_t>(spec.width) * static_cast<std::size_t>(spec.height);
+std::size_t cell_count(const BoardParams& params) {
+    return static_cast<std::size_t>(params.width) * static_cast<std::size_t>(params.height);
 }
 
 }  // namespace
 
-std::string check_spec(const BoardSpec& spec) {
-    if (spec.width < 1 || spec.height < 1) {
-        return "the board must be at least 1 x 1, not " + std::to_string(spec.width) + " x " +
-               std::to_string(spec.height);
+std::string check_params(const BoardParams& params) {
+    if (params.width < 1 || params.height < 1) {
+        return "the board must be at least 1 x 1, not " + std::to_string(params.width) + " x " +
+               std::to_string(params.height);
     }
-    if (spec.states < 2 || spec.states > 255) {
-        return "the number of states must be 2 to 255, not " + std::to_string(spec.states);
+    if (params.states < 2 || params.states > 255) {
+        return "the number of states must be 2 to 255, not " + std::to_string(params.states);
     }
-    const std::uint64_t cells = std::uint64_t(spec.width) * std::uint64_t(spec.height);
+    const std::uint64_t cells = std::uint64_t(params.width) * std::uint64_t(params.height);
     if (cells > max_cells) {
-        return "the board " + std::to_string(spec.width) + " x " + std::to_string(spec.height) +
+        return "the board " + std::to_string(params.width) + " x " + std::to_string(params.height) +
                " has more than " + std::to_string(max_cells) + " cells";
     }
     return {};
@@ -42,7 +42,7 @@ namespace {
 // The generator from the seed's start, cell after cell.
 class StartDraw {
 public:
-    explicit StartDraw(const BoardSpec& spec) : state_(spec.seed + 1u), states_(spec.states) {}
+    explicit StartDraw(const BoardParams& params) : state_(params.seed + 1u), states_(params.states) {}
     void draw(std::uint8_t* out, std::size_t cells) {
         for (std::size_t i = 0; i < cells; ++i) {
             out[i] = static_cast<std::uint8_t>(random_number_from(state_) % states_);
@@ -63,7 +63,7 @@ const RowKernel* find_row_kernel(const std::string& name) {
 
 }  // namespace
 
-void draw_start(const BoardSpec& spec, std::uint8_t* out) { StartDraw(spec).draw(out, cell_count(spec)); }
+void draw_start(const BoardParams& params, std::uint8_t* out) { StartDraw(params).draw(out, cell_count(params)); }
 
 std::vector<std::string> usable_kernels() {
     std::vector<std::string> names{"reference"};
@@ -71,14 +71,14 @@ std::vector<std::string> usable_kernels() {
     return names;
 }
 
-Board::Board(const BoardSpec& spec, int threads) : Board(spec, threads, usable_kernels().back()) {}
+Board::Board(const BoardParams& params, int threads) : Board(params, threads, usable_kernels().back()) {}
 
-Board::Board(const BoardSpec& spec, int threads, const std::string& kernel) : spec_(spec) {
-    if (const std::string fault = check_spec(spec); !fault.empty()) throw std::invalid_argument(fault);
+Board::Board(const BoardParams& params, int threads, const std::string& kernel) : params_(params) {
+    if (const std::string fault = check_params(params); !fault.empty()) throw std::invalid_argument(fault);
     if (kernel == "reference") {
-        kernel_ = make_reference_kernel(spec_);
+        kernel_ = make_reference_kernel(params_);
     } else if (const RowKernel* row = find_row_kernel(kernel); row != nullptr) {
-        kernel_ = make_bitsliced_kernel(spec_, threads, *row);
+        kernel_ = make_bitsliced_kernel(params_, threads, *row);
     } else {
         throw std::invalid_argument("no kernel \"" + kernel + "\" on this machine");
     }
@@ -97,12 +97,12 @@ void Board::step(std::uint64_t generations) {
 
 void Board::reset() {
     // A few rows at a time, so that a large board's start needs no second copy of it.
-    const int rows = std::max(1, std::min(spec_.height, (1 << 22) / spec_.width));
-    std::vector<std::uint8_t> start(static_cast<std::size_t>(rows) * spec_.width);
-    StartDraw draw(spec_);
-    for (int y = 0; y < spec_.height; y += rows) {
-        const int n = std::min(rows, spec_.height - y);
-        draw.draw(start.data(), static_cast<std::size_t>(n) * spec_.width);
+    const int rows = std::max(1, std::min(params_.height, (1 << 22) / params_.width));
+    std::vector<std::uint8_t> start(static_cast<std::size_t>(rows) * params_.width);
+    StartDraw draw(params_);
+    for (int y = 0; y < params_.height; y += rows) {
+        const int n = std::min(rows, params_.height - y);
+        draw.draw(start.data(), static_cast<std::size_t>(n) * params_.width);
         kernel_->put_rows(y, n, start.data());
     }
     generation_ = 0;
@@ -110,14 +110,14 @@ void Board::reset() {
 }
 
 void Board::reseed(std::uint32_t seed) {
-    spec_.seed = seed;
+    params_.seed = seed;
     reset();
 }
 
-void Board::read_states(std::uint8_t* out) const { kernel_->get_rows(0, spec_.height, out); }
+void Board::read_states(std::uint8_t* out) const { kernel_->get_rows(0, params_.height, out); }
 
 void Board::load(const std::uint8_t* states, std::uint64_t generation) {
-    kernel_->put_rows(0, spec_.height, states);
+    kernel_->put_rows(0, params_.height, states);
     generation_ = generation;
     last_changed_ = 0;
 }

@@ -11,7 +11,7 @@
 
 namespace explore {
 
-struct BoardSpec {
+struct BoardParams {
     int width = 1920;
     int height = 1080;
     int states = 16;
@@ -20,9 +20,9 @@ struct BoardSpec {
     std::uint32_t seed = 0;
 };
 
-// Is the spec usable (width, height >= 1, states 2..255, the cell count
+// Are the params usable (width, height >= 1, states 2..255, the cell count
 // within what a board may hold)? Empty = yes, else the reason.
-std::string check_spec(const BoardSpec&);
+std::string check_params(const BoardParams&);
 
 class Kernel;
 
@@ -30,17 +30,17 @@ class Board {
 public:
     // threads 0: every core the board has work for (one a 65536 cells at
     // most), else that many; never more than its shorter side. The start
-    // is drawn from the seed. Throws std::invalid_argument with check_spec's
-    // reason for an unusable spec.
-    explicit Board(const BoardSpec& spec, int threads = 0);
+    // is drawn from the seed. Throws std::invalid_argument with check_params's
+    // reason for an unusable params.
+    explicit Board(const BoardParams& params, int threads = 0);
     // The same with a kernel named by usable_kernels(); throws
     // std::invalid_argument for a name this machine cannot run.
-    Board(const BoardSpec& spec, int threads, const std::string& kernel);
+    Board(const BoardParams& params, int threads, const std::string& kernel);
     ~Board();
     Board(Board&&) noexcept;
     Board& operator=(Board&&) noexcept;
 
-    const BoardSpec& spec() const { return spec_; }
+    const BoardParams& params() const { return params_; }
     std::uint64_t generation() const { return generation_; }
     // Whole-board generations, exact.
     void step(std::uint64_t generations = 1);
@@ -50,7 +50,7 @@ public:
     void reseed(std::uint32_t seed);
     // width * height states, row-major (y * width + x).
     void read_states(std::uint8_t* out) const;
-    // A checkpoint back: width * height states below spec().states, row-major.
+    // A checkpoint back: width * height states below params().states, row-major.
     void load(const std::uint8_t* states, std::uint64_t generation);
     // Cells changed by the last generation stepped (0: the board is frozen).
     std::uint64_t last_changed() const { return last_changed_; }
@@ -62,7 +62,7 @@ public:
     std::size_t memory() const;
 
 private:
-    BoardSpec spec_;
+    BoardParams params_;
     std::uint64_t generation_ = 0;
     std::uint64_t last_changed_ = 0;
     std::unique_ptr<Kernel> kernel_;
@@ -74,7 +74,7 @@ private:
 std::vector<std::string> usable_kernels();
 
 // The start pattern alone: the state of every cell, row-major, as a board of
-// that spec holds it at generation 0.
-void draw_start(const BoardSpec& spec, std::uint8_t* out);
+// those params holds it at generation 0.
+void draw_start(const BoardParams& params, std::uint8_t* out);
 
 }  // namespace explore

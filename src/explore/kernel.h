@@ -27,8 +27,8 @@ public:
 struct RowKernel;
 
 // The plain loop of the rule, one cell at a time: the measure of every other kernel.
-std::unique_ptr<Kernel> make_reference_kernel(const BoardSpec& spec);
+std::unique_ptr<Kernel> make_reference_kernel(const BoardParams& params);
 // The bit planes, in bands of rows over `threads` threads (0: every core).
-std::unique_ptr<Kernel> make_bitsliced_kernel(const BoardSpec& spec, int threads, const RowKernel& row);
+std::unique_ptr<Kernel> make_bitsliced_kernel(const BoardParams& params, int threads, const RowKernel& row);
 
 }  // namespace explore

@@ -12,8 +12,8 @@ namespace {
 
 class ReferenceKernel final : public Kernel {
 public:
-    explicit ReferenceKernel(const BoardSpec& spec)
-        : width_(spec.width), height_(spec.height), states_(spec.states),
+    explicit ReferenceKernel(const BoardParams& params)
+        : width_(params.width), height_(params.height), states_(params.states),
           current_(cells()), next_(cells()) {}
 
     void put_rows(int y0, int rows, const std::uint8_t* states) override {
@@ -68,8 +68,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Kernel> make_reference_kernel(const BoardSpec& spec) {
-    return std::make_unique<ReferenceKernel>(spec);
+std::unique_ptr<Kernel> make_reference_kernel(const BoardParams& params) {
+    return std::make_unique<ReferenceKernel>(params);
 }
 
 }  // namespace explore

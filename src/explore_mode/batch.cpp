@@ -20,7 +20,7 @@ constexpr std::uint64_t NONE = std::numeric_limits<std::uint64_t>::max();
 
 // On to a generation in pieces, so that a stop signal ends the run soon; false once one came.
 bool run_to(explore::Board& board, std::uint64_t target) {
-    const std::uint64_t cells = static_cast<std::uint64_t>(board.spec().width) * static_cast<std::uint64_t>(board.spec().height);
+    const std::uint64_t cells = static_cast<std::uint64_t>(board.params().width) * static_cast<std::uint64_t>(board.params().height);
     const std::uint64_t piece = std::max<std::uint64_t>(1, CELLS_PER_PIECE / cells);
     while (board.generation() < target) {
         if (stop_signal_noted()) return false;
@@ -38,21 +38,21 @@ void colour_states(const std::vector<std::uint8_t>& states, std::vector<std::uin
 
 int run_explore_batch(const ExploreBatch& batch, const ExploreWriters& writers) {
     const ExploreSettings& s = batch.settings;
-    explore::BoardSpec spec;
-    spec.width = s.width > 0 ? s.width : HEADLESS_BOARD_WIDTH;
-    spec.height = s.height > 0 ? s.height : HEADLESS_BOARD_HEIGHT;
-    spec.states = s.states;
-    spec.seed = s.seed;
-    explore::Board board(spec, s.threads);
+    explore::BoardParams params;
+    params.width = s.width > 0 ? s.width : HEADLESS_BOARD_WIDTH;
+    params.height = s.height > 0 ? s.height : HEADLESS_BOARD_HEIGHT;
+    params.states = s.states;
+    params.seed = s.seed;
+    explore::Board board(params, s.threads);
     const std::uint64_t last = s.generations;
-    std::vector<std::uint8_t> states(static_cast<std::size_t>(spec.width) * static_cast<std::size_t>(spec.height));
+    std::vector<std::uint8_t> states(static_cast<std::size_t>(params.width) * static_cast<std::size_t>(params.height));
     std::vector<std::uint8_t> pixels;
     int status = 0;
 
     std::unique_ptr<ExploreGif> gif;
     if (!batch.gif.empty()) {
         std::string error;
-        gif = writers.open_gif != nullptr ? writers.open_gif(batch.gif.c_str(), spec.width, spec.height, error) : nullptr;
+        gif = writers.open_gif != nullptr ? writers.open_gif(batch.gif.c_str(), params.width, params.height, error) : nullptr;
         if (gif == nullptr) {
             std::fprintf(stderr, "vorlix: cannot write GIF %s: %s\n", message_safe(batch.gif).c_str(), error.c_str());
             status = 4;
@@ -62,7 +62,7 @@ int run_explore_batch(const ExploreBatch& batch, const ExploreWriters& writers) 
     if (batch.following.any()) {
         std::string error = "this program has no settle outputs";
         if (writers.follow != nullptr)
-            follower = writers.follow(batch.following, spec.width, spec.height, spec.states, spec.seed, error);
+            follower = writers.follow(batch.following, params.width, params.height, params.states, params.seed, error);
         if (follower == nullptr) {
             std::fprintf(stderr, "vorlix: %s\n", error.c_str());
             status = 4;
@@ -85,7 +85,7 @@ int run_explore_batch(const ExploreBatch& batch, const ExploreWriters& writers) 
         if (follow || picture) board.read_states(states.data());
         if (follow) follower->generation(g, states.data());
         if (picture) colour_states(states, pixels);
-        for (; frame_generation() == g; ++frame) gif->picture(pixels.data(), spec.width, frame * 100 / fps);
+        for (; frame_generation() == g; ++frame) gif->picture(pixels.data(), params.width, frame * 100 / fps);
         if (g >= last) break;
         const std::uint64_t target = std::min({last, follow ? g + 1 : NONE, frame_generation()});
         if (!run_to(board, target)) {
@@ -108,8 +108,8 @@ int run_explore_batch(const ExploreBatch& batch, const ExploreWriters& writers) 
     if (!batch.screenshot.empty()) {
         board.read_states(states.data());
         IndexedImage image;
-        image.width = spec.width;
-        image.height = spec.height;
+        image.width = params.width;
+        image.height = params.height;
         colour_states(states, image.pixels);
         const int reason = writers.write_png != nullptr ? writers.write_png(batch.screenshot.c_str(), image) : ENOSYS;
         if (reason != 0) {

@@ -58,16 +58,16 @@ ExploreCommand explore_command_of_key(KeyCode code) {
     }
 }
 
-Explorer::Explorer(const explore::BoardSpec& spec, int threads, int view_width, int view_height, int refresh_hz,
+Explorer::Explorer(const explore::BoardParams& params, int threads, int view_width, int view_height, int refresh_hz,
                    std::size_t checkpoint_bytes)
-    : board_(std::make_unique<explore::Board>(spec, threads)),
-      view_(spec.width, spec.height, view_width, view_height),
+    : board_(std::make_unique<explore::Board>(params, threads)),
+      view_(params.width, params.height, view_width, view_height),
       refresh_hz_(std::max(1, refresh_hz)),
       ladder_(pace_ladder(refresh_hz_)) {
     view_.fit();
     const auto it = std::find(ladder_.begin(), ladder_.end(), DEFAULT_PACE);
     pace_index_ = static_cast<std::size_t>(it - ladder_.begin());
-    const std::size_t cells = static_cast<std::size_t>(spec.width) * static_cast<std::size_t>(spec.height);
+    const std::size_t cells = static_cast<std::size_t>(params.width) * static_cast<std::size_t>(params.height);
     checkpoint_limit_ = std::min<std::size_t>(checkpoint_bytes / std::max<std::size_t>(cells, 1), 256);
 }
 
@@ -104,12 +104,12 @@ ExploreAction Explorer::command(ExploreCommand command, int u, int v) {
             view_.zoom_at(u, v, command == ExploreCommand::zoom_in ? 1 : -1);
             break;
         case ExploreCommand::new_seed:
-            board_->reseed(board_->spec().seed + 1);
+            board_->reseed(board_->params().seed + 1);
             outcome_.clear();  // another course
             checkpoints_.clear();
             states_valid_ = false;
             restart_clock();
-            note("seed " + std::to_string(board_->spec().seed));
+            note("seed " + std::to_string(board_->params().seed));
             break;
         case ExploreCommand::restart:
             go_to(0);
@@ -224,7 +224,7 @@ void Explorer::keep_checkpoint() {
             checkpoints_.resize(kept);
         }
     }
-    c.states.resize(static_cast<std::size_t>(board_->spec().width) * static_cast<std::size_t>(board_->spec().height));
+    c.states.resize(static_cast<std::size_t>(board_->params().width) * static_cast<std::size_t>(board_->params().height));
     board_->read_states(c.states.data());
     const auto at = std::find_if(checkpoints_.begin(), checkpoints_.end(),
                                  [g](const Checkpoint& k) { return k.generation > g; });
@@ -262,7 +262,7 @@ bool Explorer::step_back() {
 
 const std::vector<std::uint8_t>& Explorer::states() {
     if (!states_valid_ || states_generation_ != board_->generation()) {
-        states_.resize(static_cast<std::size_t>(board_->spec().width) * static_cast<std::size_t>(board_->spec().height));
+        states_.resize(static_cast<std::size_t>(board_->params().width) * static_cast<std::size_t>(board_->params().height));
         board_->read_states(states_.data());
         states_generation_ = board_->generation();
         states_valid_ = true;
@@ -291,8 +291,8 @@ IndexedImage Explorer::picture() {
 
 IndexedImage Explorer::board_picture() {
     IndexedImage image;
-    image.width = board_->spec().width;
-    image.height = board_->spec().height;
+    image.width = board_->params().width;
+    image.height = board_->params().height;
     const std::vector<std::uint8_t>& s = states();
     image.pixels.resize(s.size());
     std::transform(s.begin(), s.end(), image.pixels.begin(), [](std::uint8_t state) { return state_colour(state); });
@@ -309,16 +309,16 @@ std::string Explorer::status_line(std::int64_t now_ns) const {
     if (!paused_ && measured_rate_ > 0) std::snprintf(rate, sizeof rate, " (%.0f/s)", measured_rate_);
     std::string line = "generation " + std::to_string(board_->generation()) + "  " +
                        (paused_ ? std::string("paused") : pace_text(pace()) + rate) + "  " + zoom_text(view_.zoom()) +
-                       "  seed " + std::to_string(board_->spec().seed);
+                       "  seed " + std::to_string(board_->params().seed);
     if (!outcome_.empty()) line += "  " + outcome_;
     if (!note_.empty() && now_ns < note_until_ns_) line += "  " + note_;
     line += "  F1 keys";
     return line;
 }
 
-std::string explore_file_name(const explore::BoardSpec& spec, std::uint64_t generation, const char* extension) {
-    const std::string stem = "vorlix-explore-" + std::to_string(spec.width) + "x" + std::to_string(spec.height) + "-s" +
-                             std::to_string(spec.seed) + "-g" + std::to_string(generation);
+std::string explore_file_name(const explore::BoardParams& params, std::uint64_t generation, const char* extension) {
+    const std::string stem = "vorlix-explore-" + std::to_string(params.width) + "x" + std::to_string(params.height) + "-s" +
+                             std::to_string(params.seed) + "-g" + std::to_string(generation);
     for (int n = 1;; ++n) {
         const std::string name = stem + (n > 1 ? "-" + std::to_string(n) : "") + "." + extension;
         std::error_code ec;

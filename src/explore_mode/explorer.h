@@ -51,7 +51,7 @@ public:
     static constexpr std::uint64_t CHECKPOINT_INTERVAL = 128;
     static constexpr std::size_t CHECKPOINT_BYTES = std::size_t{256} << 20;
 
-    Explorer(const explore::BoardSpec& spec, int threads, int view_width, int view_height, int refresh_hz,
+    Explorer(const explore::BoardParams& params, int threads, int view_width, int view_height, int refresh_hz,
              std::size_t checkpoint_bytes = CHECKPOINT_BYTES);
 
     // A command at a pointer (where the zoom keys zoom; outside the view: its centre).
@@ -142,4 +142,4 @@ private:
 
 // A new file in the current folder for a saved view or GIF:
 // vorlix-explore-WxH-sSEED-gGENERATION.EXT, with -2, -3, ... when taken.
-std::string explore_file_name(const explore::BoardSpec& spec, std::uint64_t generation, const char* extension);
+std::string explore_file_name(const explore::BoardParams& params, std::uint64_t generation, const char* extension);

@@ -16,18 +16,18 @@
 namespace {
 
 using explore::Board;
-using explore::BoardSpec;
+using explore::BoardParams;
 
 std::vector<std::uint8_t> states_of(const Board& board) {
-    std::vector<std::uint8_t> out(static_cast<std::size_t>(board.spec().width) * board.spec().height);
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(board.params().width) * board.params().height);
     board.read_states(out.data());
     return out;
 }
 
-std::vector<std::uint8_t> random_cells(const BoardSpec& spec, std::uint32_t seed) {
+std::vector<std::uint8_t> random_cells(const BoardParams& params, std::uint32_t seed) {
     std::mt19937 draw(seed);
-    std::vector<std::uint8_t> cells(static_cast<std::size_t>(spec.width) * spec.height);
-    for (std::uint8_t& cell : cells) cell = static_cast<std::uint8_t>(draw() % static_cast<unsigned>(spec.states));
+    std::vector<std::uint8_t> cells(static_cast<std::size_t>(params.width) * params.height);
+    for (std::uint8_t& cell : cells) cell = static_cast<std::uint8_t>(draw() % static_cast<unsigned>(params.states));
     return cells;
 }
 
@@ -37,8 +37,8 @@ std::vector<std::string> fast_kernels() {
     return names;
 }
 
-std::string shape(const BoardSpec& spec) {
-    return std::to_string(spec.width) + "x" + std::to_string(spec.height) + " states " + std::to_string(spec.states);
+std::string shape(const BoardParams& params) {
+    return std::to_string(params.width) + "x" + std::to_string(params.height) + " states " + std::to_string(params.states);
 }
 
 struct Shape {
@@ -78,12 +78,12 @@ TEST(ExploreKernels, TheMachineOffersItsInstructionSets) {
     EXPECT_EQ(names.size(), 2u);
 #endif
     // A board takes the fastest unless told; a name the machine lacks is refused.
-    const Board board(BoardSpec{64, 64, 16, 0});
+    const Board board(BoardParams{64, 64, 16, 0});
     EXPECT_EQ(board.kernel_name(), names.back());
-    const Board plain(BoardSpec{64, 64, 16, 0}, 1, "reference");
+    const Board plain(BoardParams{64, 64, 16, 0}, 1, "reference");
     EXPECT_EQ(std::string(plain.kernel_name()), "reference");
-    EXPECT_THROW(Board(BoardSpec{64, 64, 16, 0}, 1, "no-such-kernel"), std::invalid_argument);
-    EXPECT_THROW(Board(BoardSpec{0, 64, 16, 0}, 1, "portable-bitsliced"), std::invalid_argument);
+    EXPECT_THROW(Board(BoardParams{64, 64, 16, 0}, 1, "no-such-kernel"), std::invalid_argument);
+    EXPECT_THROW(Board(BoardParams{0, 64, 16, 0}, 1, "portable-bitsliced"), std::invalid_argument);
 }
 
 TEST(ExploreKernels, ThreadsAsAsked) {
@@ -96,12 +96,12 @@ TEST(ExploreKernels, ThreadsAsAsked) {
 #endif
     for (const std::string& kernel : fast_kernels()) {
         SCOPED_TRACE(kernel);
-        EXPECT_EQ(Board(BoardSpec{64, 64, 16, 0}, 3, kernel).threads(), asked(3));
-        EXPECT_EQ(Board(BoardSpec{64, 64, 16, 0}, 1, kernel).threads(), 1);
+        EXPECT_EQ(Board(BoardParams{64, 64, 16, 0}, 3, kernel).threads(), asked(3));
+        EXPECT_EQ(Board(BoardParams{64, 64, 16, 0}, 1, kernel).threads(), 1);
         // A band of rows a thread at least; every core on a board that has work for them.
-        EXPECT_EQ(Board(BoardSpec{640, 2, 16, 0}, 8, kernel).threads(), asked(2));
-        EXPECT_EQ(Board(BoardSpec{64, 64, 16, 0}, 0, kernel).threads(), 1);
-        EXPECT_EQ(Board(BoardSpec{2048, 1024, 16, 0}, 0, kernel).threads(), std::min(cores, 32));
+        EXPECT_EQ(Board(BoardParams{640, 2, 16, 0}, 8, kernel).threads(), asked(2));
+        EXPECT_EQ(Board(BoardParams{64, 64, 16, 0}, 0, kernel).threads(), 1);
+        EXPECT_EQ(Board(BoardParams{2048, 1024, 16, 0}, 0, kernel).threads(), std::min(cores, 32));
     }
 }
 
@@ -112,11 +112,11 @@ TEST(ExploreKernels, AgreeWithThePlainLoop) {
     std::uint32_t seed = 1;
     for (const Shape& s : shapes) {
         for (const int states : state_counts) {
-            const BoardSpec spec{s.width, s.height, states, seed};
-            const std::vector<std::uint8_t> start = random_cells(spec, seed++);
+            const BoardParams params{s.width, s.height, states, seed};
+            const std::vector<std::uint8_t> start = random_cells(params, seed++);
             // A board drawn from the generator on the odd cases, a random one on the rest.
             const bool drawn = seed % 2 == 1;
-            Board reference(spec, 1, "reference");
+            Board reference(params, 1, "reference");
             if (!drawn) reference.load(start.data(), 0);
             const std::vector<std::uint8_t> first = states_of(reference);
             std::vector<std::vector<std::uint8_t>> course{first};
@@ -128,8 +128,8 @@ TEST(ExploreKernels, AgreeWithThePlainLoop) {
             }
             for (const std::string& kernel : kernels) {
                 for (const int threads : {1, 3, 0}) {
-                    SCOPED_TRACE(kernel + " threads " + std::to_string(threads) + " " + shape(spec));
-                    Board board(spec, threads, kernel);
+                    SCOPED_TRACE(kernel + " threads " + std::to_string(threads) + " " + shape(params));
+                    Board board(params, threads, kernel);
                     if (!drawn) board.load(start.data(), 0);
                     ASSERT_EQ(states_of(board), first);
                     for (int g = 1; g <= s.generations; ++g) {
@@ -156,15 +156,15 @@ TEST(ExploreKernels, AgreeWithThePlainLoop) {
 // Long runs in one call, where a pass goes as deep as it may, on boards tall
 // enough for deep passes in every band.
 TEST(ExploreKernels, AgreeOverLongRuns) {
-    const BoardSpec specs[] = {{300, 700, 16, 3}, {97, 1500, 5, 4}, {1000, 400, 2, 5}, {130, 900, 255, 6}};
-    for (const BoardSpec& spec : specs) {
-        Board reference(spec, 1, "reference");
+    const BoardParams param_sets[] = {{300, 700, 16, 3}, {97, 1500, 5, 4}, {1000, 400, 2, 5}, {130, 900, 255, 6}};
+    for (const BoardParams& params : param_sets) {
+        Board reference(params, 1, "reference");
         reference.step(150);
         const std::vector<std::uint8_t> expected = states_of(reference);
         for (const std::string& kernel : fast_kernels()) {
             for (const int threads : {1, 4}) {
-                SCOPED_TRACE(kernel + " threads " + std::to_string(threads) + " " + shape(spec));
-                Board board(spec, threads, kernel);
+                SCOPED_TRACE(kernel + " threads " + std::to_string(threads) + " " + shape(params));
+                Board board(params, threads, kernel);
                 board.step(150);
                 EXPECT_EQ(states_of(board), expected);
                 EXPECT_EQ(board.last_changed(), reference.last_changed());
@@ -176,16 +176,16 @@ TEST(ExploreKernels, AgreeOverLongRuns) {
 // A board taller than wide, drawn and read in pieces that do not fall on a
 // word: the kernels hold it on its side.
 TEST(ExploreKernels, TallBoardsDrawnInPieces) {
-    const BoardSpec specs[] = {{100, 100000, 16, 2}, {3, 1500000, 5, 3}};
-    for (const BoardSpec& spec : specs) {
-        Board reference(spec, 1, "reference");
+    const BoardParams param_sets[] = {{100, 100000, 16, 2}, {3, 1500000, 5, 3}};
+    for (const BoardParams& params : param_sets) {
+        Board reference(params, 1, "reference");
         const std::vector<std::uint8_t> start = states_of(reference);
         reference.step(4);
         const std::vector<std::uint8_t> fourth = states_of(reference);
         for (const std::string& kernel : fast_kernels()) {
             for (const int threads : {1, 4}) {
-                SCOPED_TRACE(kernel + " threads " + std::to_string(threads) + " " + shape(spec));
-                Board board(spec, threads, kernel);
+                SCOPED_TRACE(kernel + " threads " + std::to_string(threads) + " " + shape(params));
+                Board board(params, threads, kernel);
                 ASSERT_EQ(states_of(board), start);
                 board.step(4);
                 ASSERT_EQ(states_of(board), fourth);
@@ -198,13 +198,13 @@ TEST(ExploreKernels, TallBoardsDrawnInPieces) {
 // About two bytes a cell whatever the board's shape: a narrow board once took
 // a thousand.
 TEST(ExploreKernels, MemoryNearTwoBytesACell) {
-    const BoardSpec specs[] = {{1, 1 << 18, 16, 0},    {1 << 18, 1, 16, 0},  {7, 100000, 255, 0},
+    const BoardParams param_sets[] = {{1, 1 << 18, 16, 0},    {1 << 18, 1, 16, 0},  {7, 100000, 255, 0},
                                {4096, 512, 255, 0},    {2048, 2048, 16, 0},  {300, 3000, 2, 0}};
-    for (const BoardSpec& spec : specs) {
+    for (const BoardParams& params : param_sets) {
         for (const std::string& kernel : explore::usable_kernels()) {
-            SCOPED_TRACE(kernel + " " + shape(spec));
-            const Board board(spec, 1, kernel);
-            const double cells = double(spec.width) * spec.height;
+            SCOPED_TRACE(kernel + " " + shape(params));
+            const Board board(params, 1, kernel);
+            const double cells = double(params.width) * params.height;
             EXPECT_LE(double(board.memory()), 2.3 * cells + (1 << 20));
             EXPECT_GE(double(board.memory()), cells / 8);  // it does count the board
         }
@@ -214,11 +214,11 @@ TEST(ExploreKernels, MemoryNearTwoBytesACell) {
 // Back to a kept checkpoint and forward again lands where running straight
 // forward did, on every kernel; so does a reset and a rerun from the start.
 TEST(ExploreKernels, BackToACheckpointAndForwardIsTheSameCourse) {
-    const BoardSpec spec{333, 211, 16, 8};
+    const BoardParams params{333, 211, 16, 8};
     for (const std::string& kernel : explore::usable_kernels()) {
         for (const int threads : {1, 0}) {
             SCOPED_TRACE(kernel + " threads " + std::to_string(threads));
-            Board board(spec, threads, kernel);
+            Board board(params, threads, kernel);
             board.step(37);
             const std::vector<std::uint8_t> checkpoint = states_of(board);
             board.step(29);

@@ -35,7 +35,7 @@ TEST(ExploreOriginal, SameStartAndCourseAsTheOriginalGrid) {
         random_state = 1;
         init_grids();
 
-        explore::Board board(explore::BoardSpec{MAX_GRID, MAX_GRID, states, 0});
+        explore::Board board(explore::BoardParams{MAX_GRID, MAX_GRID, states, 0});
         std::vector<std::uint8_t> cells(MAX_GRID * MAX_GRID);
         board.read_states(cells.data());
         ASSERT_EQ(cells, original_cells(MAX_GRID)) << "start";

@@ -21,12 +21,12 @@
 namespace {
 
 using explore::Board;
-using explore::BoardSpec;
+using explore::BoardParams;
 
-std::vector<std::uint8_t> board_at(const BoardSpec& spec, std::uint64_t generation) {
-    Board board(spec, 1);
+std::vector<std::uint8_t> board_at(const BoardParams& params, std::uint64_t generation) {
+    Board board(params, 1);
     board.step(generation);
-    std::vector<std::uint8_t> out(static_cast<std::size_t>(spec.width) * spec.height);
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(params.width) * params.height);
     board.read_states(out.data());
     return out;
 }
@@ -181,9 +181,9 @@ TEST(ExploreKeys, EachControlHasItsKeys) {
 }
 
 TEST(Explorer, StepBackLandsOnTheBoardOfRunningForward) {
-    const BoardSpec spec{37, 23, 5, 3};
+    const BoardParams params{37, 23, 5, 3};
     // Room for four checkpoints: the older ones thin out as the run goes on.
-    Explorer explorer(spec, 2, 37, 23, 60, std::size_t{4} * 37 * 23);
+    Explorer explorer(params, 2, 37, 23, 60, std::size_t{4} * 37 * 23);
     ASSERT_EQ(explorer.checkpoint_limit(), 4u);
     explorer.command(ExploreCommand::run_pause);  // paused
     for (int i = 0; i < 1100; ++i) explorer.command(ExploreCommand::step);
@@ -202,11 +202,11 @@ TEST(Explorer, StepBackLandsOnTheBoardOfRunningForward) {
         const std::uint64_t back = std::uniform_int_distribution<std::uint64_t>(1, 60)(random);
         for (std::uint64_t b = 0; b < back && g > 0; ++b, --g) ASSERT_TRUE(explorer.step_back());
         ASSERT_EQ(explorer.generation(), g);
-        ASSERT_EQ(explorer.states(), board_at(spec, g)) << "generation " << g;
+        ASSERT_EQ(explorer.states(), board_at(params, g)) << "generation " << g;
     }
     for (const std::uint64_t at : {std::uint64_t{128}, std::uint64_t{127}, std::uint64_t{1}, std::uint64_t{0}}) {
         explorer.go_to(at);
-        ASSERT_EQ(explorer.states(), board_at(spec, at)) << "generation " << at;
+        ASSERT_EQ(explorer.states(), board_at(params, at)) << "generation " << at;
     }
     EXPECT_FALSE(explorer.step_back()) << "nothing before the start";
     EXPECT_EQ(explorer.generation(), 0u);
@@ -216,22 +216,22 @@ TEST(Explorer, StepBackLandsOnTheBoardOfRunningForward) {
     explorer.command(ExploreCommand::step);
     explorer.command(ExploreCommand::step);
     EXPECT_EQ(explorer.generation(), 701u);
-    EXPECT_EQ(explorer.states(), board_at(spec, 701));
+    EXPECT_EQ(explorer.states(), board_at(params, 701));
 }
 
 TEST(Explorer, StepBackWithoutRoomForACheckpointRecomputesFromTheStart) {
-    const BoardSpec spec{16, 9, 16, 0};
-    Explorer explorer(spec, 1, 16, 9, 60, 10);
+    const BoardParams params{16, 9, 16, 0};
+    Explorer explorer(params, 1, 16, 9, 60, 10);
     EXPECT_EQ(explorer.checkpoint_limit(), 0u);
     explorer.go_to(300);
     EXPECT_EQ(explorer.checkpoints_kept(), 0u);
     explorer.step_back();
-    EXPECT_EQ(explorer.states(), board_at(spec, 299));
+    EXPECT_EQ(explorer.states(), board_at(params, 299));
 }
 
 TEST(Explorer, RunsAtThePaceAndPausesSteps) {
-    const BoardSpec spec{64, 32, 16, 0};
-    Explorer explorer(spec, 1, 64, 32, 60);
+    const BoardParams params{64, 32, 16, 0};
+    Explorer explorer(params, 1, 64, 32, 60);
     EXPECT_FALSE(explorer.paused());
     EXPECT_EQ(explorer.pace(), DEFAULT_PACE);
     // One generation a frame: each advance is a frame.
@@ -272,22 +272,22 @@ TEST(Explorer, RunsAtThePaceAndPausesSteps) {
 }
 
 TEST(Explorer, NewSeedAndTheStartAgain) {
-    const BoardSpec spec{40, 30, 8, 5};
-    Explorer explorer(spec, 1, 40, 30, 60);
+    const BoardParams params{40, 30, 8, 5};
+    Explorer explorer(params, 1, 40, 30, 60);
     explorer.go_to(250);
     explorer.command(ExploreCommand::restart);
     EXPECT_EQ(explorer.generation(), 0u);
-    EXPECT_EQ(explorer.states(), board_at(spec, 0));
+    EXPECT_EQ(explorer.states(), board_at(params, 0));
     explorer.go_to(250);
     explorer.set_outcome("settled at generation 99, period 8");
     EXPECT_NE(explorer.status_line(0).find("seed 5  settled at generation 99, period 8  F1 keys"), std::string::npos)
         << explorer.status_line(0);
     explorer.command(ExploreCommand::new_seed);
     EXPECT_EQ(explorer.outcome(), "") << "another course, not yet known";
-    EXPECT_EQ(explorer.board().spec().seed, 6u);
+    EXPECT_EQ(explorer.board().params().seed, 6u);
     EXPECT_EQ(explorer.generation(), 0u);
     EXPECT_EQ(explorer.checkpoints_kept(), 0u) << "the old course's checkpoints are not the new one's";
-    const BoardSpec next{40, 30, 8, 6};
+    const BoardParams next{40, 30, 8, 6};
     EXPECT_EQ(explorer.states(), board_at(next, 0));
     explorer.go_to(140);
     explorer.step_back();
@@ -296,11 +296,11 @@ TEST(Explorer, NewSeedAndTheStartAgain) {
 }
 
 TEST(Explorer, PicturesInTheSixteenColours) {
-    const BoardSpec spec{30, 20, 16, 0};
-    Explorer explorer(spec, 1, 90, 60, 60);  // fits at three pixels a cell
+    const BoardParams params{30, 20, 16, 0};
+    Explorer explorer(params, 1, 90, 60, 60);  // fits at three pixels a cell
     EXPECT_EQ(explorer.view().zoom(), (Zoom{3, 1}));
     explorer.go_to(17);
-    const std::vector<std::uint8_t> states = board_at(spec, 17);
+    const std::vector<std::uint8_t> states = board_at(params, 17);
     const IndexedImage board = explorer.board_picture();
     ASSERT_EQ(board.width, 30);
     ASSERT_EQ(board.height, 20);
@@ -317,14 +317,14 @@ TEST(Explorer, FileNamesNeverTakeAnExistingFile) {
     std::filesystem::create_directories(folder);
     const std::filesystem::path before = std::filesystem::current_path();
     std::filesystem::current_path(folder);
-    const BoardSpec spec{64, 48, 16, 9};
-    const std::string first = explore_file_name(spec, 120, "png");
+    const BoardParams params{64, 48, 16, 9};
+    const std::string first = explore_file_name(params, 120, "png");
     EXPECT_EQ(first, "vorlix-explore-64x48-s9-g120.png");
     std::ofstream(first).put('x');
-    const std::string second = explore_file_name(spec, 120, "png");
+    const std::string second = explore_file_name(params, 120, "png");
     EXPECT_EQ(second, "vorlix-explore-64x48-s9-g120-2.png");
     std::filesystem::create_symlink("nowhere", second);  // a dangling link is taken too
-    EXPECT_EQ(explore_file_name(spec, 120, "png"), "vorlix-explore-64x48-s9-g120-3.png");
+    EXPECT_EQ(explore_file_name(params, 120, "png"), "vorlix-explore-64x48-s9-g120-3.png");
     std::filesystem::current_path(before);
     std::filesystem::remove_all(folder);
 }

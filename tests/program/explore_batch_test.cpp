@@ -36,10 +36,10 @@ protected:
 };
 
 // The board's colours after a number of generations, as the plain kernel gives them.
-std::vector<std::uint8_t> colours_at(const explore::BoardSpec& spec, std::uint64_t generation) {
-    explore::Board board(spec, 1);
+std::vector<std::uint8_t> colours_at(const explore::BoardParams& params, std::uint64_t generation) {
+    explore::Board board(params, 1);
     board.step(generation);
-    std::vector<std::uint8_t> states(static_cast<std::size_t>(spec.width) * spec.height);
+    std::vector<std::uint8_t> states(static_cast<std::size_t>(params.width) * params.height);
     board.read_states(states.data());
     for (std::uint8_t& s : states) s = static_cast<std::uint8_t>((s * 3) % 16);
     return states;
@@ -54,7 +54,7 @@ ProcessResult explore_headless(std::vector<std::string> args) {
 
 TEST_F(ExploreBatch, TheScreenshotIsTheBoardAloneAfterTheGenerations) {
     struct Case {
-        explore::BoardSpec spec;
+        explore::BoardParams params;
         std::uint64_t generations;
     };
     const Case cases[] = {
@@ -64,20 +64,20 @@ TEST_F(ExploreBatch, TheScreenshotIsTheBoardAloneAfterTheGenerations) {
         {{200, 120, 8, 7}, 400},
     };
     for (const Case& c : cases) {
-        const std::string name = std::to_string(c.spec.width) + "x" + std::to_string(c.spec.height);
+        const std::string name = std::to_string(c.params.width) + "x" + std::to_string(c.params.height);
         SCOPED_TRACE(name);
         const std::string shot = file(name + ".png");
-        const ProcessResult r = explore_headless({"--board=" + name, "--states=" + std::to_string(c.spec.states),
-                                                  "--seed=" + std::to_string(c.spec.seed),
+        const ProcessResult r = explore_headless({"--board=" + name, "--states=" + std::to_string(c.params.states),
+                                                  "--seed=" + std::to_string(c.params.seed),
                                                   "--generations=" + std::to_string(c.generations), "--threads=3",
                                                   "--screenshot=" + shot});
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.err, "");
         IndexedImage image;
         ASSERT_TRUE(read_indexed_png(shot.c_str(), image));
-        EXPECT_EQ(image.width, c.spec.width);
-        EXPECT_EQ(image.height, c.spec.height);
-        EXPECT_EQ(image.pixels, colours_at(c.spec, c.generations));
+        EXPECT_EQ(image.width, c.params.width);
+        EXPECT_EQ(image.height, c.params.height);
+        EXPECT_EQ(image.pixels, colours_at(c.params, c.generations));
         ASSERT_EQ(image.palette.size(), 16u);
         EXPECT_EQ(image.palette[15].r, 255);
     }
@@ -91,12 +91,12 @@ TEST_F(ExploreBatch, WithoutABoardItIsTheDesktopsSizeAndTheOriginalsStart) {
     ASSERT_TRUE(read_indexed_png(shot.c_str(), image));
     EXPECT_EQ(image.width, 1920);
     EXPECT_EQ(image.height, 1080);
-    EXPECT_EQ(image.pixels, colours_at(explore::BoardSpec{1920, 1080, 16, 0}, 3));
+    EXPECT_EQ(image.pixels, colours_at(explore::BoardParams{1920, 1080, 16, 0}, 3));
 }
 
 TEST_F(ExploreBatch, TheGifShowsTheCourseOnItsClock) {
     // 60 generations a second at 10 frames a second: six generations a frame.
-    const explore::BoardSpec spec{48, 30, 6, 2};
+    const explore::BoardParams params{48, 30, 6, 2};
     const std::string gif = file("run.gif");
     const std::string shot = file("end.png");
     const ProcessResult r = explore_headless({"--board=48x30", "--states=6", "--seed=2", "--generations=40",
@@ -110,7 +110,7 @@ TEST_F(ExploreBatch, TheGifShowsTheCourseOnItsClock) {
     // Each frame stands for its tick's generation (frames that show no change are merged).
     int tick = 0;
     for (const GifFrameRead& frame : read.frames) {
-        ASSERT_EQ(frame.picture.pixels, colours_at(spec, static_cast<std::uint64_t>(tick) * 6)) << "tick " << tick;
+        ASSERT_EQ(frame.picture.pixels, colours_at(params, static_cast<std::uint64_t>(tick) * 6)) << "tick " << tick;
         ASSERT_GT(frame.delay_cs, 0);
         ASSERT_EQ(frame.delay_cs % 10, 0);
         tick += frame.delay_cs / 10;
@@ -118,7 +118,7 @@ TEST_F(ExploreBatch, TheGifShowsTheCourseOnItsClock) {
     EXPECT_EQ(tick, 7) << "ticks 0 to 6: generations 0 to 36, the last within 40";
     IndexedImage end;
     ASSERT_TRUE(read_indexed_png(shot.c_str(), end));
-    EXPECT_EQ(end.pixels, colours_at(spec, 40));
+    EXPECT_EQ(end.pixels, colours_at(params, 40));
 
     // --speed sets the clock: 20 generations a second at 10 frames, two a frame.
     const ProcessResult slow = explore_headless({"--board=48x30", "--states=6", "--seed=2", "--generations=9",
@@ -128,7 +128,7 @@ TEST_F(ExploreBatch, TheGifShowsTheCourseOnItsClock) {
     ASSERT_TRUE(slow_read.ok) << slow_read.error;
     tick = 0;
     for (const GifFrameRead& frame : slow_read.frames) {
-        ASSERT_EQ(frame.picture.pixels, colours_at(spec, static_cast<std::uint64_t>(tick) * 2)) << "tick " << tick;
+        ASSERT_EQ(frame.picture.pixels, colours_at(params, static_cast<std::uint64_t>(tick) * 2)) << "tick " << tick;
         tick += frame.delay_cs / 10;
     }
     EXPECT_EQ(tick, 5);
@@ -141,7 +141,7 @@ TEST_F(ExploreBatch, TheGifShowsTheCourseOnItsClock) {
     ASSERT_TRUE(max_read.ok) << max_read.error;
     tick = 0;
     for (const GifFrameRead& frame : max_read.frames) {
-        ASSERT_EQ(frame.picture.pixels, colours_at(spec, static_cast<std::uint64_t>(tick))) << "tick " << tick;
+        ASSERT_EQ(frame.picture.pixels, colours_at(params, static_cast<std::uint64_t>(tick))) << "tick " << tick;
         tick += frame.delay_cs / 5;
     }
     EXPECT_EQ(tick, 7);
@@ -209,10 +209,10 @@ TEST_F(ExploreBatch, AnOutputThatCannotBeWrittenIsRefusedFirstOrEndsWithStatusFo
     }
 }
 
-std::vector<std::uint8_t> states_at(const explore::BoardSpec& spec, std::uint64_t generation) {
-    explore::Board board(spec, 1);
+std::vector<std::uint8_t> states_at(const explore::BoardParams& params, std::uint64_t generation) {
+    explore::Board board(params, 1);
     board.step(generation);
-    std::vector<std::uint8_t> states(static_cast<std::size_t>(spec.width) * spec.height);
+    std::vector<std::uint8_t> states(static_cast<std::size_t>(params.width) * params.height);
     board.read_states(states.data());
     return states;
 }
@@ -229,7 +229,7 @@ std::string text_of(const std::string& path) {
 
 TEST_F(ExploreBatch, TheSettleReportStatisticsAndLoopGifOfTheBoard) {
     struct Case {
-        explore::BoardSpec spec;
+        explore::BoardParams params;
         std::uint64_t generations;
         bool settles_in_run;
     };
@@ -240,10 +240,10 @@ TEST_F(ExploreBatch, TheSettleReportStatisticsAndLoopGifOfTheBoard) {
         {{37, 1, 3, 5}, 20, true},       // a single row
     };
     for (const Case& c : cases) {
-        const std::string board = std::to_string(c.spec.width) + "x" + std::to_string(c.spec.height);
-        SCOPED_TRACE(board + " states " + std::to_string(c.spec.states));
-        const std::vector<std::string> common{"--board=" + board, "--states=" + std::to_string(c.spec.states),
-                                              "--seed=" + std::to_string(c.spec.seed),
+        const std::string board = std::to_string(c.params.width) + "x" + std::to_string(c.params.height);
+        SCOPED_TRACE(board + " states " + std::to_string(c.params.states));
+        const std::vector<std::string> common{"--board=" + board, "--states=" + std::to_string(c.params.states),
+                                              "--seed=" + std::to_string(c.params.seed),
                                               "--generations=" + std::to_string(c.generations)};
         std::vector<std::string> args = common;
         for (const std::string& a : {std::string("--report=json"), "--stats=" + file("s.csv"),
@@ -262,11 +262,11 @@ TEST_F(ExploreBatch, TheSettleReportStatisticsAndLoopGifOfTheBoard) {
         EXPECT_NE(r.out.find("\"ended\":\"finished\""), std::string::npos) << r.out;
         // The board itself: it repeats from there with that period, and not from a generation before.
         const auto g = static_cast<std::uint64_t>(settle), p = static_cast<std::uint64_t>(period);
-        const std::vector<std::uint8_t> at_settle = states_at(c.spec, g);
-        EXPECT_EQ(states_at(c.spec, g + p), at_settle);
-        for (std::uint64_t q = 1; q < p; ++q) EXPECT_NE(states_at(c.spec, g + q), at_settle) << "period " << q;
+        const std::vector<std::uint8_t> at_settle = states_at(c.params, g);
+        EXPECT_EQ(states_at(c.params, g + p), at_settle);
+        for (std::uint64_t q = 1; q < p; ++q) EXPECT_NE(states_at(c.params, g + q), at_settle) << "period " << q;
         if (g > 0) {
-            EXPECT_NE(states_at(c.spec, g - 1), states_at(c.spec, g - 1 + p)) << "it settles no sooner";
+            EXPECT_NE(states_at(c.params, g - 1), states_at(c.params, g - 1 + p)) << "it settles no sooner";
         }
 
         // The statistics: a row a generation of the run, the counts and the changes of the board.
@@ -277,13 +277,13 @@ TEST_F(ExploreBatch, TheSettleReportStatisticsAndLoopGifOfTheBoard) {
         ASSERT_EQ(lines.size(), c.generations + 2);
         EXPECT_EQ(lines[0].rfind("generation,state_0,", 0), 0u) << lines[0];
         for (const std::uint64_t row : {std::uint64_t{0}, std::uint64_t{1}, c.generations / 2, c.generations}) {
-            const std::vector<std::uint8_t> now = states_at(c.spec, row);
+            const std::vector<std::uint8_t> now = states_at(c.params, row);
             std::string want = std::to_string(row);
-            for (int s = 0; s < c.spec.states; ++s)
+            for (int s = 0; s < c.params.states; ++s)
                 want += "," + std::to_string(std::count(now.begin(), now.end(), static_cast<std::uint8_t>(s)));
             std::size_t changed = 0;
             if (row > 0) {
-                const std::vector<std::uint8_t> before = states_at(c.spec, row - 1);
+                const std::vector<std::uint8_t> before = states_at(c.params, row - 1);
                 for (std::size_t i = 0; i < now.size(); ++i) changed += now[i] != before[i];
             }
             want += "," + std::to_string(changed) + ",";
@@ -295,7 +295,7 @@ TEST_F(ExploreBatch, TheSettleReportStatisticsAndLoopGifOfTheBoard) {
         ASSERT_TRUE(loop.ok) << loop.error;
         ASSERT_EQ(loop.frames.size(), p);
         for (std::uint64_t k = 0; k < p; ++k)
-            EXPECT_EQ(loop.frames[k].picture.pixels, colours_at(c.spec, g + k)) << "frame " << k;
+            EXPECT_EQ(loop.frames[k].picture.pixels, colours_at(c.params, g + k)) << "frame " << k;
 
         // The text form, to a file.
         args = common;
@@ -305,8 +305,8 @@ TEST_F(ExploreBatch, TheSettleReportStatisticsAndLoopGifOfTheBoard) {
         const std::string outcome = (p == 1 ? "frozen at generation " + std::to_string(g)
                                             : "settled at generation " + std::to_string(g) + " into period " +
                                                   std::to_string(p));
-        EXPECT_EQ(text, "Vorlix explore settle report: board " + board + ", " + std::to_string(c.spec.states) +
-                            " states, seed " + std::to_string(c.spec.seed) + "\n" +
+        EXPECT_EQ(text, "Vorlix explore settle report: board " + board + ", " + std::to_string(c.params.states) +
+                            " states, seed " + std::to_string(c.params.seed) + "\n" +
                             (c.settles_in_run ? "Outcome: " + outcome + "\n"
                                               : "Outcome: still changing at generation " +
                                                     std::to_string(c.generations) +
@@ -337,7 +337,7 @@ TEST_F(ExploreBatch, AStopSignalEndsTheRunWhereItStandsWithItsOutputsWritten) {
         EXPECT_LT(generation, 100000000);
         IndexedImage image;
         ASSERT_TRUE(read_indexed_png(shot.c_str(), image));
-        EXPECT_EQ(image.pixels, colours_at(explore::BoardSpec{600, 400, 16, 0}, static_cast<std::uint64_t>(generation)));
+        EXPECT_EQ(image.pixels, colours_at(explore::BoardParams{600, 400, 16, 0}, static_cast<std::uint64_t>(generation)));
         const GifRead read = read_gif(gif);
         EXPECT_TRUE(read.ok) << read.error;
     }

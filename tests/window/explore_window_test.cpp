@@ -70,23 +70,23 @@ long long generation_of(const IndexedImage& window) {
     return std::atoll(line.c_str() + 11);
 }
 
-std::vector<std::uint8_t> states_at(const explore::BoardSpec& spec, long long generation) {
-    explore::Board board(spec, 1);
+std::vector<std::uint8_t> states_at(const explore::BoardParams& params, long long generation) {
+    explore::Board board(params, 1);
     board.step(static_cast<std::uint64_t>(generation));
-    std::vector<std::uint8_t> out(static_cast<std::size_t>(spec.width) * spec.height);
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(params.width) * params.height);
     board.read_states(out.data());
     return out;
 }
 
 // The first pixel above the overlay line that is not the view of the board at
 // that generation, or "".
-std::string differs(const IndexedImage& window, const View& view, const explore::BoardSpec& spec, long long generation) {
+std::string differs(const IndexedImage& window, const View& view, const explore::BoardParams& params, long long generation) {
     if (window.width != view.width() || window.height != view.height())
         return "the window is " + std::to_string(window.width) + "x" + std::to_string(window.height);
     std::uint8_t colours[256];
     for (int s = 0; s < 256; ++s) colours[s] = state_colour(s);
     std::vector<std::uint8_t> want(static_cast<std::size_t>(view.width()) * view.height());
-    render_view(view, states_at(spec, generation).data(), colours, want.data(), view.width());
+    render_view(view, states_at(params, generation).data(), colours, want.data(), view.width());
     for (int v = 0; v < view.height() - 24; ++v)
         for (int u = 0; u < view.width(); ++u)
             if (pixel(window, u, v) != want[static_cast<std::size_t>(v) * view.width() + u])
@@ -136,7 +136,7 @@ bool has(const std::string& line, const std::string& part) { return line.find(pa
 }  // namespace
 
 TEST_F(ExploreWindow, PauseStepStepBackZoomAndPanShowTheExactBoard) {
-    const explore::BoardSpec spec{160, 100, 16, 0};
+    const explore::BoardParams params{160, 100, 16, 0};
     WindowProgram program(x_, {"--explore", "--board=160x100", "--threads=2"});
     ASSERT_FALSE(program.wait_for_window(10000, EXPLORE_TITLE).empty()) << program.stderr_text();
     // The board fits the screen at the largest whole factor: 8 pixels a cell.
@@ -156,32 +156,32 @@ TEST_F(ExploreWindow, PauseStepStepBackZoomAndPanShowTheExactBoard) {
     std::this_thread::sleep_for(400ms);
     s = program.capture_window();
     EXPECT_EQ(generation_of(s), g) << "paused, nothing moves";
-    EXPECT_EQ(differs(s, view, spec, g), "");
+    EXPECT_EQ(differs(s, view, params, g), "");
 
     // Right and '.' step one on; Left steps back, past where the run had come.
     program.key("Right");
     s = window_until(program, [&](const IndexedImage& i) { return generation_of(i) == g + 1; });
-    EXPECT_EQ(differs(s, view, spec, g + 1), "");
+    EXPECT_EQ(differs(s, view, params, g + 1), "");
     program.key("period");
     s = window_until(program, [&](const IndexedImage& i) { return generation_of(i) == g + 2; });
-    EXPECT_EQ(differs(s, view, spec, g + 2), "");
+    EXPECT_EQ(differs(s, view, params, g + 2), "");
     for (int i = 0; i < 5; ++i) program.key("Left");
     s = window_until(program, [&](const IndexedImage& i) { return generation_of(i) == g - 3; });
     ASSERT_EQ(generation_of(s), g - 3) << status_of(s);
-    EXPECT_EQ(differs(s, view, spec, g - 3), "") << "a step back is the board of running forward to it";
+    EXPECT_EQ(differs(s, view, params, g - 3), "") << "a step back is the board of running forward to it";
 
     // z zooms in at the pointer, the wheel too, and x out.
     mouse({"mousemove", "--window", program.window(), "333", "222"});
     program.key("z");
     view.zoom_at(333, 222, 1);
     s = wait_status(program, [&](const std::string& l) { return has(l, zoom_text(view.zoom()) + " "); });
-    EXPECT_EQ(differs(s, view, spec, g - 3), "");
+    EXPECT_EQ(differs(s, view, params, g - 3), "");
     mouse({"mousemove", "--window", program.window(), "900", "500"});
     mouse({"click", "4"});  // the wheel away from the user
     view.zoom_at(900, 500, 1);
     s = wait_status(program, [&](const std::string& l) { return has(l, zoom_text(view.zoom()) + " "); });
     EXPECT_EQ(view.zoom(), (Zoom{16, 1}));
-    EXPECT_EQ(differs(s, view, spec, g - 3), "");
+    EXPECT_EQ(differs(s, view, params, g - 3), "");
 
     // Dragging pans, and the torus wraps.
     mouse({"mousemove", "--window", program.window(), "700", "400"});
@@ -189,15 +189,15 @@ TEST_F(ExploreWindow, PauseStepStepBackZoomAndPanShowTheExactBoard) {
     mouse({"mousemove", "--window", program.window(), "1100", "150"});
     mouse({"mouseup", "1"});
     view.pan(400, -250);
-    s = window_until(program, [&](const IndexedImage& i) { return differs(i, view, spec, g - 3).empty(); }, 10s);
-    EXPECT_EQ(differs(s, view, spec, g - 3), "");
+    s = window_until(program, [&](const IndexedImage& i) { return differs(i, view, params, g - 3).empty(); }, 10s);
+    EXPECT_EQ(differs(s, view, params, g - 3), "");
 
     // Out past the whole board: a small board goes no further out than one pixel a cell.
     for (int i = 0; i < 12; ++i) program.key("x");
     for (int i = 0; i < 12; ++i) view.zoom_at(1100, 150, -1);
     EXPECT_EQ(view.zoom(), (Zoom{1, 1}));
     s = wait_status(program, [&](const std::string& l) { return has(l, " x1 "); });
-    EXPECT_EQ(differs(s, view, spec, g - 3), "");
+    EXPECT_EQ(differs(s, view, params, g - 3), "");
 
     // F1: the keys; Esc quits.
     program.key("F1");
@@ -242,7 +242,7 @@ TEST_F(ExploreWindow, FasterSlowerNewSeedAndTheStartAgain) {
     // n: a new seed from generation 0; r: the start again.
     program.key("space");
     program.key("n");
-    const explore::BoardSpec next{200, 120, 8, 5};
+    const explore::BoardParams next{200, 120, 8, 5};
     View view(200, 120, 1280, 1024);
     view.fit();
     view.resize(200 * view.zoom().in, 120 * view.zoom().in);
@@ -281,7 +281,7 @@ TEST_F(ExploreWindow, AStopSignalEndsItAsClosingTheWindowDoesWithTheBoardWritten
     EXPECT_EQ(program.wait_exit(10000), 0) << program.stderr_text();
     IndexedImage board;
     ASSERT_TRUE(read_indexed_png(shot.c_str(), board));
-    std::vector<std::uint8_t> want = states_at(explore::BoardSpec{90, 70, 5, 0}, g);
+    std::vector<std::uint8_t> want = states_at(explore::BoardParams{90, 70, 5, 0}, g);
     for (std::uint8_t& c : want) c = state_colour(c);
     EXPECT_EQ(board.pixels, want) << "the board alone, as it stood";
     std::filesystem::remove(shot);
@@ -297,7 +297,7 @@ TEST_F(ExploreWindow, SavesTheViewAsAPngAndRecordsAGif) {
     WindowProgram program(x_, {"--explore", "--board=120x80", "--states=7", "--seed=2"});
     std::filesystem::current_path(here);
     ASSERT_FALSE(program.wait_for_window(10000, EXPLORE_TITLE).empty()) << program.stderr_text();
-    const explore::BoardSpec spec{120, 80, 7, 2};
+    const explore::BoardParams params{120, 80, 7, 2};
     View view(120, 80, 1280, 1024);
     view.fit();
     view.resize(120 * view.zoom().in, 80 * view.zoom().in);
@@ -319,7 +319,7 @@ TEST_F(ExploreWindow, SavesTheViewAsAPngAndRecordsAGif) {
     want.pixels.resize(static_cast<std::size_t>(want.width) * want.height);
     std::uint8_t colours[256];
     for (int c = 0; c < 256; ++c) colours[c] = state_colour(c);
-    render_view(view, states_at(spec, g).data(), colours, want.pixels.data(), want.width);
+    render_view(view, states_at(params, g).data(), colours, want.pixels.data(), want.width);
     EXPECT_EQ(saved.width, want.width);
     EXPECT_TRUE(saved.pixels == want.pixels) << "the saved view is the board at generation " << g;
     // A second save of the same generation takes a new name.
@@ -347,7 +347,7 @@ TEST_F(ExploreWindow, SavesTheViewAsAPngAndRecordsAGif) {
     for (const GifFrameRead& frame : read.frames) {
         bool found = false;
         for (; at <= g + 3 && !found; ++at) {
-            render_view(view, states_at(spec, at).data(), colours, want.pixels.data(), want.width);
+            render_view(view, states_at(params, at).data(), colours, want.pixels.data(), want.width);
             found = frame.picture.pixels == want.pixels;
         }
         ASSERT_TRUE(found) << "a frame that is no generation's view from " << g << " to " << g + 3;

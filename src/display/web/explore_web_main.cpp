@@ -63,7 +63,7 @@ void start_gif() {
         return;
     }
     gif->start_ms = last_ms;
-    const explore::BoardSpec& s = explorer->board().spec();
+    const explore::BoardParams& s = explorer->board().params();
     gif->name = "vorlix-explore-" + std::to_string(s.width) + "x" + std::to_string(s.height) + "-s" +
                 std::to_string(s.seed) + "-g" + std::to_string(explorer->generation()) + ".gif";
     explorer->note("recording a GIF (g stops)");
@@ -111,18 +111,18 @@ extern "C" {
 // default, EXPLORE_SPEED_MAX the fastest); "" or why the board cannot be.
 EMSCRIPTEN_KEEPALIVE const char* explore_page_start(int width, int height, int states, double seed, int view_width,
                                                     int view_height, int refresh_hz, int speed) {
-    explore::BoardSpec spec;
-    spec.width = width > 0 ? width : view_width;
-    spec.height = height > 0 ? height : view_height;
-    spec.states = states;
-    spec.seed = static_cast<std::uint32_t>(seed);
-    text = explore::check_spec(spec);
+    explore::BoardParams params;
+    params.width = width > 0 ? width : view_width;
+    params.height = height > 0 ? height : view_height;
+    params.states = states;
+    params.seed = static_cast<std::uint32_t>(seed);
+    text = explore::check_params(params);
     if (!text.empty()) {
-        text = "a board of " + std::to_string(spec.width) + "x" + std::to_string(spec.height) + ": " + text;
+        text = "a board of " + std::to_string(params.width) + "x" + std::to_string(params.height) + ": " + text;
         return text.c_str();
     }
     for (int s = 0; s < 256; ++s) colours[s] = rgba(PALETTE[state_colour(s)]);
-    explorer = std::make_unique<Explorer>(spec, 1, view_width, view_height, refresh_hz, PAGE_CHECKPOINT_BYTES);
+    explorer = std::make_unique<Explorer>(params, 1, view_width, view_height, refresh_hz, PAGE_CHECKPOINT_BYTES);
     if (speed > 0) explorer->set_pace_near(speed);
     if (speed == EXPLORE_SPEED_MAX) explorer->set_pace_near(std::numeric_limits<int>::max());
     return text.c_str();
@@ -225,7 +225,7 @@ EMSCRIPTEN_KEEPALIVE int explore_page_gif_recording() { return gif != nullptr ? 
 // A file name for the saved view.
 EMSCRIPTEN_KEEPALIVE const char* explore_page_file_name() {
     if (!explorer) return "";
-    const explore::BoardSpec& s = explorer->board().spec();
+    const explore::BoardParams& s = explorer->board().params();
     text = "vorlix-explore-" + std::to_string(s.width) + "x" + std::to_string(s.height) + "-s" + std::to_string(s.seed) +
            "-g" + std::to_string(explorer->generation()) + ".png";
     return text.c_str();

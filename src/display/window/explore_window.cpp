@@ -129,22 +129,22 @@ private:
         const int inside_w = std::max(1, usable.w - left - right);
         const int inside_h = std::max(1, usable.h - top - bottom);
 
-        explore::BoardSpec spec;
-        spec.width = start_.settings.width > 0 ? start_.settings.width : inside_w;
-        spec.height = start_.settings.height > 0 ? start_.settings.height : inside_h;
-        spec.states = start_.settings.states;
-        spec.seed = start_.settings.seed;
-        if (const std::string why = explore::check_spec(spec); !why.empty()) {
-            std::fprintf(stderr, "vorlix: a board of %dx%d: %s\n", spec.width, spec.height, why.c_str());
+        explore::BoardParams params;
+        params.width = start_.settings.width > 0 ? start_.settings.width : inside_w;
+        params.height = start_.settings.height > 0 ? start_.settings.height : inside_h;
+        params.states = start_.settings.states;
+        params.seed = start_.settings.seed;
+        if (const std::string why = explore::check_params(params); !why.empty()) {
+            std::fprintf(stderr, "vorlix: a board of %dx%d: %s\n", params.width, params.height, why.c_str());
             return false;
         }
-        explorer_ = std::make_unique<Explorer>(spec, start_.settings.threads, inside_w, inside_h, refresh);
+        explorer_ = std::make_unique<Explorer>(params, start_.settings.threads, inside_w, inside_h, refresh);
         if (start_.speed > 0) explorer_->set_pace_near(start_.speed);
         if (start_.speed == EXPLORE_SPEED_MAX) explorer_->set_pace_near(std::numeric_limits<int>::max());
         // A board smaller than the view shows at the largest whole factor that fits, the window no larger.
         const Zoom zoom = explorer_->view().zoom();
-        const int w = std::min<long long>(inside_w, static_cast<long long>(spec.width) * zoom.in);
-        const int h = std::min<long long>(inside_h, static_cast<long long>(spec.height) * zoom.in);
+        const int w = std::min<long long>(inside_w, static_cast<long long>(params.width) * zoom.in);
+        const int h = std::min<long long>(inside_h, static_cast<long long>(params.height) * zoom.in);
         SDL_SetWindowSize(window_, w, h);
         SDL_SetWindowPosition(window_, usable.x + left + (inside_w - w) / 2, usable.y + top + (inside_h - h) / 2);
         explorer_->resize(w, h);
@@ -162,7 +162,7 @@ private:
     }
 
     void set_title() {
-        const explore::BoardSpec& s = explorer_->board().spec();
+        const explore::BoardParams& s = explorer_->board().params();
         if (!searched_ || s.seed != searched_seed_) search_settling();
         std::string title = "Vorlix explore: " + std::to_string(s.width) + "x" + std::to_string(s.height) + ", " +
                             std::to_string(s.states) + " states, seed " + std::to_string(s.seed);
@@ -176,15 +176,15 @@ private:
     // board of its own (one core), so that the run keeps its pace.
     void search_settling() {
         stop_search();
-        searched_seed_ = explorer_->board().spec().seed;
+        searched_seed_ = explorer_->board().params().seed;
         searched_ = true;
         if (start_.writers == nullptr || start_.writers->settle_search == nullptr) return;
-        const explore::BoardSpec spec = explorer_->board().spec();
+        const explore::BoardParams params = explorer_->board().params();
         const ExploreSettleSearch search = start_.writers->settle_search;
         search_stop_ = false;
-        search_ = std::thread([this, spec, search] {
+        search_ = std::thread([this, params, search] {
             std::string words;
-            if (search(spec.width, spec.height, spec.states, spec.seed, search_stop_, words)) {
+            if (search(params.width, params.height, params.states, params.seed, search_stop_, words)) {
                 const std::lock_guard<std::mutex> hold(outcome_lock_);
                 outcome_ = words;
                 outcome_new_ = true;
@@ -316,7 +316,7 @@ private:
                 break;
             case ExploreAction::toggle_gif:
                 if (gif_ != nullptr) stop_gif("");
-                else start_gif(explore_file_name(explorer_->board().spec(), explorer_->generation(), "gif"));
+                else start_gif(explore_file_name(explorer_->board().params(), explorer_->generation(), "gif"));
                 break;
         }
         set_title();
@@ -328,7 +328,7 @@ private:
     }
 
     void save_picture() {
-        const std::string name = explore_file_name(explorer_->board().spec(), explorer_->generation(), "png");
+        const std::string name = explore_file_name(explorer_->board().params(), explorer_->generation(), "png");
         const int reason = start_.writers != nullptr && start_.writers->write_png != nullptr
                                ? start_.writers->write_png(name.c_str(), explorer_->picture())
                                : ENOSYS;
