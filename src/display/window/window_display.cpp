@@ -295,18 +295,9 @@ private:
         }
     }
 
-    // SDL queues the text a key typed right behind its key event: the two
-    // make one press.
     void key_down(const SDL_Keysym& key) {
-        KeyPress press{key.scancode, key.sym, key.mod, nullptr};
-        SDL_Event next;
-        char text[sizeof next.text.text];
-        if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 && next.type == SDL_TEXTINPUT &&
-            SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT) == 1) {
-            std::memcpy(text, next.text.text, sizeof text);
-            text[sizeof text - 1] = '\0';
-            press.text = text;
-        }
+        char text[SDL_TEXTINPUTEVENT_TEXT_SIZE];
+        const KeyPress press = press_of_key_event(key, text);
         if (ends_program(press)) end_run_abruptly(0);
         // On the PC the BIOS served PrtSc: it never reached the program's keys.
         if (key.scancode == SDL_SCANCODE_PRINTSCREEN) {

@@ -1,5 +1,6 @@
 #include "display/window/window_keys.h"
 
+#include <cstring>
 #include <string_view>
 #include <utility>
 
@@ -128,4 +129,16 @@ bool ends_program(const KeyPress& press) {
 bool toggles_fullscreen(const KeyPress& press) {
     return (press.mod & KMOD_ALT) && !(press.mod & KMOD_CTRL) &&
            (press.scancode == SDL_SCANCODE_RETURN || press.scancode == SDL_SCANCODE_KP_ENTER);
+}
+
+KeyPress press_of_key_event(const SDL_Keysym& key, char (&text)[SDL_TEXTINPUTEVENT_TEXT_SIZE]) {
+    KeyPress press{key.scancode, key.sym, key.mod, nullptr};
+    SDL_Event next;
+    if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 && next.type == SDL_TEXTINPUT &&
+        SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT) == 1) {
+        std::memcpy(text, next.text.text, sizeof text);
+        text[sizeof text - 1] = '\0';
+        press.text = text;
+    }
+    return press;
 }

@@ -18,6 +18,11 @@ struct KeyPress {
     const char* text = nullptr;
 };
 
+// A key event's press: SDL queues the text the key typed right behind its
+// key event, so that text is taken off the queue into `text` (which must
+// outlive the press) and the two make one press.
+KeyPress press_of_key_event(const SDL_Keysym& key, char (&text)[SDL_TEXTINPUTEVENT_TEXT_SIZE]);
+
 // The PC scan code of a key's position; 0 for a key the PC had not.
 std::uint8_t pc_scan_code(SDL_Scancode scancode);
 
