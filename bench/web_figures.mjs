@@ -30,20 +30,23 @@ const repeat = async (f) => {
 const verdict = (met) => (met ? 'met' : 'MISSED');
 const kb = (bytes) => `${(bytes / 1024).toFixed(1)} KB`;
 
-// The main page's files, apart from explore mode's page beside them (its
-// own HTML, script and module, loaded only by ?explore).
+// The main page's files as the site holds and serves them, apart from
+// explore mode's page beside them (its own HTML, script and module, loaded
+// only by ?explore; the module loader is both pages'). Gzip'd: as a server
+// that compresses would send them, a module (.wasmz) already is.
 const weigh = (names) => {
   let total = 0, gzipped = 0;
   for (const f of names) {
     const body = readFileSync(join(options.site, f));
     total += body.length;
-    gzipped += gzipSync(body, { level: 9 }).length;
+    gzipped += f.endsWith('.wasmz') ? body.length : gzipSync(body, { level: 9 }).length;
   }
   return { total, gzipped };
 };
 const allFiles = readdirSync(options.site).sort();
-const exploreFiles = allFiles.filter((f) => /^(vorlix-)?explore/.test(f));
-const files = allFiles.filter((f) => !exploreFiles.includes(f));
+const shared = allFiles.filter((f) => f === 'module_loader.js');
+const exploreFiles = [...allFiles.filter((f) => /^(vorlix-)?explore/.test(f)), ...shared];
+const files = allFiles.filter((f) => !exploreFiles.includes(f) || shared.includes(f));
 const main = weigh(files), explore = weigh(exploreFiles);
 console.log(`   the page's weight (${files.join(', ')}): ${kb(main.total)}, ${kb(main.gzipped)} gzip'd` +
   ` (goal under 300 KB: ${verdict(main.total < 300 * 1024)})`);

@@ -55,6 +55,34 @@ function(vorlix_host_tool name source)
   set(${name} ${tool} PARENT_SCOPE)
 endfunction()
 
+# The modules are linked beside the site, in build/web/module (NAME.js and the
+# plain NAME.wasm), and reach the site as NAME.js and NAME.wasmz: the module
+# gzip'd, which the pages decompress as it arrives (module_loader.js). No
+# name or time in the gzip header, so that a build is byte for byte the same;
+# no ".gz" in the name, which servers may map to a Content-Encoding.
+find_program(VORLIX_GZIP gzip REQUIRED NO_CMAKE_FIND_ROOT_PATH)
+set(VORLIX_MODULE_DIR ${CMAKE_BINARY_DIR}/module)
+
+# vorlix_site_module(TARGET NAME OUT): sets OUT to the site's files of the
+# module TARGET links as NAME, for a custom target's DEPENDS.
+function(vorlix_site_module target name out)
+  set(site ${CMAKE_BINARY_DIR}/site)
+  set(module ${VORLIX_MODULE_DIR}/${name})
+  set_target_properties(${target} PROPERTIES OUTPUT_NAME ${name} RUNTIME_OUTPUT_DIRECTORY ${VORLIX_MODULE_DIR})
+  add_custom_command(
+    OUTPUT ${site}/${name}.js ${site}/${name}.wasmz
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${site}
+    COMMAND ${CMAKE_COMMAND} -E copy ${module}.js ${site}/${name}.js
+    COMMAND ${VORLIX_GZIP} -9 -n -k -f ${module}.wasm
+    COMMAND ${CMAKE_COMMAND} -E rename ${module}.wasm.gz ${site}/${name}.wasmz
+    # A site built before the modules were compressed held the plain one.
+    COMMAND ${CMAKE_COMMAND} -E rm -f ${site}/${name}.wasm
+    DEPENDS ${target}
+    COMMENT "Compressing ${name}.wasm into the site"
+    VERBATIM)
+  set(${out} ${site}/${name}.js ${site}/${name}.wasmz PARENT_SCOPE)
+endfunction()
+
 # The page: the program over the web display (the only files that know
 # emscripten), its blocking loops suspended by ASYNCIFY at every wait, and
 # the page's own files beside it, in build/web/site.
@@ -80,15 +108,14 @@ function(vorlix_web_page)
   # wait would corrupt the run it suspends; the page tests drive its waits.
   set(never_waits ${CMAKE_CURRENT_SOURCE_DIR}/no_wait_functions.json)
   target_link_options(vorlix_page PRIVATE "-sASYNCIFY_REMOVE=@${never_waits}")
-  set_target_properties(vorlix_page PROPERTIES OUTPUT_NAME vorlix RUNTIME_OUTPUT_DIRECTORY ${site}
-    LINK_DEPENDS ${never_waits})
-  set(copied)
-  foreach(file index.html web_page.js web_timer.js stats_chart.js)
+  set_target_properties(vorlix_page PROPERTIES LINK_DEPENDS ${never_waits})
+  vorlix_site_module(vorlix_page vorlix copied)
+  foreach(file index.html web_page.js web_timer.js stats_chart.js module_loader.js)
     add_custom_command(
       OUTPUT ${site}/${file}
       COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_SOURCE_DIR}/page/${file} ${site}/${file}
       DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/page/${file})
     list(APPEND copied ${site}/${file})
   endforeach()
-  add_custom_target(vorlix_site ALL DEPENDS vorlix_page ${copied})
+  add_custom_target(vorlix_site ALL DEPENDS ${copied})
 endfunction()

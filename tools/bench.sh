@@ -160,7 +160,7 @@ echo
 echo "== 5. The web page in headless chromium (medians of $reps)"
 # The page's own build (the web preset) and the browser tests' driver (tools/setup.sh).
 cmake --preset web >/dev/null
-cmake --build --preset web --target vorlix_site >/dev/null
+cmake --build --preset web --target vorlix_site vorlix_explore_site >/dev/null
 node bench/web_figures.mjs --site build/web/site --native "$vorlix" --reps "$reps"
 
 echo

@@ -6,5 +6,5 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake --preset web >/dev/null
-cmake --build --preset web --target vorlix_site
+cmake --build --preset web --target vorlix_site vorlix_explore_site
 exec node tools/serve.mjs build/web/site "${1:-8000}"

@@ -12,6 +12,7 @@
 //   hidden   a paced run in a hidden tab keeps its pace, and is drawn when shown.
 // Prints one line a case and exits nonzero when any fails.
 import { spawnSync } from 'node:child_process';
+import { createServer } from 'node:http';
 import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
@@ -136,10 +137,40 @@ async function compareWithNative(page, state, reference, problems) {
 }
 
 let pageCount = 0;
+// The site served as a server that maps a compressed module to a
+// Content-Encoding would serve it; `encoded` says it did.
+function serveUnpacking(root) {
+  const server = createServer(async (request, response) => {
+    const name = new URL(request.url, 'http://127.0.0.1').pathname.slice(1) || 'index.html';
+    if (!/^[A-Za-z0-9_.-]+$/.test(name) || name.startsWith('.')) {
+      response.writeHead(404).end();
+      return;
+    }
+    try {
+      const body = readFileSync(join(root, name));
+      const headers = { 'Cache-Control': 'no-store' };
+      if (name.endsWith('.wasmz')) {
+        headers['Content-Encoding'] = 'gzip';
+        server.encoded = true;
+      }
+      if (name.endsWith('.html')) headers['Content-Type'] = 'text/html; charset=utf-8';
+      if (name.endsWith('.js')) headers['Content-Type'] = 'text/javascript; charset=utf-8';
+      response.writeHead(200, headers).end(body);
+    } catch {
+      response.writeHead(404).end();
+    }
+  });
+  server.encoded = false;
+  return new Promise((resolve, reject) => {
+    server.once('error', reject);
+    server.listen(0, '127.0.0.1', () => resolve(server));
+  });
+}
+
 async function runPage(browser, c, check) {
   const downloads = join(work, `downloads-${++pageCount}`);
   mkdirSync(downloads);
-  const { page, errors } = await openPage(browser, base + c.query, { viewport: c.viewport, downloads, media: c.media });
+  const { page, errors } = await openPage(browser, (c.base ?? base) + c.query, { viewport: c.viewport, downloads, media: c.media });
   page.downloads = downloads;
   try {
     await pageReaches(page, () => window.vorlixState.state !== 'loading', undefined, 20000);
@@ -565,6 +596,8 @@ async function pageGroup(browser) {
         init: () => { WebAssembly.validate = () => false; }, says: /cannot run the page[\s\S]*current browser/ },
       { name: 'a browser without WebAssembly is told to use a current browser', url: () => `${base}?args=8+10+10`,
         init: () => { delete window.WebAssembly; }, says: /cannot run the page[\s\S]*current browser/ },
+      { name: 'a browser that cannot unpack the compressed module is told to use a current browser', url: () => `${base}?args=8+10+10`,
+        init: () => { delete window.DecompressionStream; }, says: /cannot run the page[\s\S]*DecompressionStream[\s\S]*current browser/ },
     ].map((c) => ({
       name: c.name,
       run: async () => {
@@ -583,6 +616,25 @@ async function pageGroup(browser) {
         }
       },
     })),
+    {
+      // A server that sees the module as gzip'd and says so (Content-Encoding):
+      // the browser hands the page the plain module, which runs as it is.
+      name: 'a server that unpacks the module on the way: the page still ends on the native screen',
+      run: async () => {
+        const unpacking = await serveUnpacking(options.site);
+        try {
+          const words = ['8', '20', '60', `--keys=${finish(20, 60)}:Space`];
+          const query = addressOf(words);
+          return await runPage(browser, { name: 'module unpacked on the way', base: `http://127.0.0.1:${unpacking.address().port}/`, query },
+            async (page, state, problems) => {
+              if (!unpacking.encoded) problems.push('the server sent no module with its Content-Encoding');
+              await compareWithNative(page, state, native(words), problems);
+            });
+        } finally {
+          unpacking.close();
+        }
+      },
+    },
     {
       name: 'Save PNG gives the native screenshot',
       run: async () => {

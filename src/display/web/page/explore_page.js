@@ -203,7 +203,18 @@
       fail(e.message);
       return;
     }
-    M = await createVorlixExplore();
+    if (typeof WebAssembly !== 'object' || !window.vorlixCanDecompress()) {
+      fail('This browser cannot run the page: it needs WebAssembly, and to unpack the compressed program ' +
+        '(DecompressionStream). Use a current browser: Chrome, Edge, Firefox or Safari of the last few years all run it.');
+      return;
+    }
+    const compiled = await window.vorlixCompile('vorlix-explore.wasmz');
+    M = await createVorlixExplore({
+      instantiateWasm(imports, receive) {
+        WebAssembly.instantiate(compiled, imports).then((instance) => receive(instance, compiled));
+        return {};
+      },
+    });
     const why = M.UTF8ToString(M._explore_page_start(s.width, s.height, s.states, s.seed, size.w, size.h, 60, s.speed));
     if (why) {
       fail(why);

@@ -603,8 +603,8 @@
     showStatus();
   }
 
-  // The program: vorlix.js (its factory) loaded once, vorlix.wasm compiled
-  // once; each run instantiates it afresh.
+  // The program: vorlix.js (its factory) loaded once, its module
+  // (vorlix.wasmz, module_loader.js) compiled once; each run instantiates it afresh.
   let factory = null;
   let compiledWasm = null;
   // WebAssembly with 128-bit vectors: a function returning a v128 constant.
@@ -618,6 +618,9 @@
     if (typeof WebAssembly !== 'object' || typeof WebAssembly.validate !== 'function' || !WebAssembly.validate(SIMD_PROBE))
       return 'This browser cannot run the page: it needs WebAssembly with 128-bit vectors (SIMD).\n\n' +
         'Use a current browser: Chrome, Edge, Firefox or Safari of the last few years all run it.';
+    if (!window.vorlixCanDecompress())
+      return "This browser cannot run the page: it cannot unpack the page's compressed program (DecompressionStream).\n\n" +
+        'Use a current browser: Chrome, Edge, Firefox or Safari of the last few years all run it.';
     return null;
   }
   function loadProgram() {
@@ -630,14 +633,7 @@
         script.onerror = () => reject(new Error('vorlix.js could not be loaded'));
       });
       document.body.append(script);
-      const response = fetch('vorlix.wasm');
-      try {
-        compiledWasm = await WebAssembly.compileStreaming(response);
-      } catch {
-        const r = await response;
-        if (!r.ok) throw new Error(`vorlix.wasm could not be loaded (HTTP ${r.status})`);
-        compiledWasm = await WebAssembly.compile(await r.arrayBuffer());
-      }
+      compiledWasm = await window.vorlixCompile('vorlix.wasmz');
       await loaded;
       return window.createVorlix;
     })();
