@@ -4,6 +4,7 @@
 // for one processor can stand in for another file's code at link time. It
 // calls no library function for the same reason.
 #include <cstdint>
+#include <utility>
 
 #include "automaton/block_kernel.h"
 #include "automaton/block_vectors.h"
@@ -31,10 +32,12 @@ inline Cells8 splat8(int v) {
     return r + static_cast<std::uint8_t>(v);
 }
 
+// 0, 1, 2, ... as a constant: a vector filled lane by lane in a loop can go
+// through memory a lane at a time (WebAssembly's did, at every call).
 inline Lanes lane_numbers() {
-    Lanes v{};
-    for (int i = 0; i < W; ++i) v[i] = static_cast<std::uint16_t>(i);
-    return v;
+    return []<std::size_t... I>(std::index_sequence<I...>) {
+        return Lanes{static_cast<std::uint16_t>(I)...};
+    }(std::make_index_sequence<W>{});
 }
 
 // All ones in the lanes whose column x + lane lies in [begin, end).
@@ -46,9 +49,9 @@ inline Lanes lanes_within(int x, int begin, int end) {
 }
 
 inline Cells8 byte_numbers() {
-    Cells8 v{};
-    for (int i = 0; i < B; ++i) v[i] = static_cast<std::uint8_t>(i);
-    return v;
+    return []<std::size_t... I>(std::index_sequence<I...>) {
+        return Cells8{static_cast<std::uint8_t>(I)...};
+    }(std::make_index_sequence<B>{});
 }
 
 // All ones in the bytes whose column x + byte lies in [begin, end); x is

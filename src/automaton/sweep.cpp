@@ -187,6 +187,29 @@ private:
     const int& cell_;
 };
 
+// The cells from `cell` on, counting it on as they are done; true when a key
+// ended the sweep. Apart from sweep_grid, whose guard would make every call
+// here one the exception runtime can unwind (in the web build a trip
+// through JavaScript each).
+[[gnu::noinline]] bool sweep_cells(int& cell, const BlockField* vectors, int modulus, bool next_copy) {
+    const int n = grid_size;
+    const int cells = n * n;
+    while (cell < cells) {
+        if (const std::uint64_t quiet = quiet_looks(); quiet > 0) {
+            const int count = quiet < static_cast<std::uint64_t>(cells - cell) ? static_cast<int>(quiet) : cells - cell;
+            look_gate_skip(static_cast<std::uint64_t>(count));
+            last_key = 0;  // what check_keyboard leaves after a look with no key
+            compute_block(cell % n, cell / n, count, vectors, modulus);
+            cell += count;
+            continue;
+        }
+        if (check_keyboard()) return true;
+        exact_cell(cell % n, cell / n, modulus, next_copy);
+        ++cell;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool sweep_grid() {
@@ -210,22 +233,9 @@ bool sweep_grid() {
     const bool next_copy = vectors != nullptr && field.next_bytes != nullptr;
     if (!next_copy || lag_side != n) settle_next_grid();
 
-    const int cells = n * n;
     int cell = 0;
     const LagGuard guard(n, cell);
-    while (cell < cells) {
-        if (const std::uint64_t quiet = quiet_looks(); quiet > 0) {
-            const int count = quiet < static_cast<std::uint64_t>(cells - cell) ? static_cast<int>(quiet) : cells - cell;
-            look_gate_skip(static_cast<std::uint64_t>(count));
-            last_key = 0;  // what check_keyboard leaves after a look with no key
-            compute_block(cell % n, cell / n, count, vectors, modulus);
-            cell += count;
-            continue;
-        }
-        if (check_keyboard()) return true;
-        exact_cell(cell % n, cell / n, modulus, next_copy);
-        ++cell;
-    }
+    if (sweep_cells(cell, vectors, modulus, next_copy)) return true;
     next_grid_lags = false;  // every cell written
     if (next_copy) next_bytes_note.make(n, modulus);
     return false;
