@@ -83,16 +83,33 @@ function nativeRun(words) {
   return Number(process.hrtime.bigint() - t0) / 1e9;
 }
 
-// A run of C cycles makes C - 1 sweeps; the 1-cycle run is the fixed cost.
-const [states, cycles, size] = [8, 2000, 200];
-const page1 = await repeat(() => pageRun(`?args=${states}+1+${size}&speed=max`));
-const pageN = await repeat(() => pageRun(`?args=${states}+${cycles}+${size}&speed=max`));
-const native1 = await repeat(() => nativeRun([`${states}`, '1', `${size}`]));
-const nativeN = await repeat(() => nativeRun([`${states}`, `${cycles}`, `${size}`]));
-const pageRate = (cycles - 1) / (pageN - page1), nativeRate = (cycles - 1) / (nativeN - native1);
-console.log(`   unpaced, ${states} ${cycles} ${size}: the page ${pageRate.toFixed(0)} cycles/s, the native program` +
-  ` ${nativeRate.toFixed(0)} cycles/s; page / native: ${(pageRate / nativeRate).toFixed(2)}` +
-  ` (goal at least 0.33: ${verdict(pageRate / nativeRate >= 1 / 3)})`);
+// Cycles a second as the difference of two runs, which leaves out what
+// both runs spend alike. From a cold start (1 cycle against 2000) the
+// difference also holds what the page spends once, in the first cycles
+// only: the browser's first paint of the page and compiling the hot code
+// to its optimised form (about 30 ms, once a page load; Run again is
+// already warm). Under way (2000 against 12000) it is the rate a run keeps:
+// the goal's figure. Page and native runs alternate, so that a change in
+// the machine's load falls on both.
+const [states, size] = [8, 200];
+async function rates(from, to) {
+  const page = { from: [], to: [] }, native = { from: [], to: [] };
+  for (let i = 0; i < reps; ++i) {
+    page.from.push(await pageRun(`?args=${states}+${from}+${size}&speed=max`));
+    page.to.push(await pageRun(`?args=${states}+${to}+${size}&speed=max`));
+    native.from.push(nativeRun([`${states}`, `${from}`, `${size}`]));
+    native.to.push(nativeRun([`${states}`, `${to}`, `${size}`]));
+  }
+  const rate = (r) => (to - from) / (median(r.to) - median(r.from));
+  return { page: rate(page), native: rate(native) };
+}
+const cold = await rates(1, 2000);
+console.log(`   unpaced from a cold start, ${states} 1 to 2000 ${size}: the page ${cold.page.toFixed(0)} cycles/s, the native` +
+  ` program ${cold.native.toFixed(0)} cycles/s; page / native: ${(cold.page / cold.native).toFixed(2)}`);
+const under = await rates(2000, 12000);
+console.log(`   unpaced under way, ${states} 2000 to 12000 ${size}: the page ${under.page.toFixed(0)} cycles/s, the native` +
+  ` program ${under.native.toFixed(0)} cycles/s; page / native: ${(under.page / under.native).toFixed(2)}` +
+  ` (goal at least 0.33: ${verdict(under.page / under.native >= 1 / 3)})`);
 
 // 300 sweeps at the default 60 a second: 5 s.
 const paced = 301;

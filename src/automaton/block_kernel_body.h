@@ -14,6 +14,16 @@
 #error "define VORLIX_LANES before including block_kernel_body.h"
 #endif
 
+// A browser runs a function first as quickly compiled code and compiles it
+// well only once it is seen to be hot, a larger function later: there each
+// row's variant is a function of its own, so that a page's first cycles
+// soon run the well compiled one. Natively they stay inlined.
+#if defined(__wasm__)
+#define ROW_FUNCTION [[gnu::noinline]]
+#else
+#define ROW_FUNCTION
+#endif
+
 namespace {
 
 constexpr int STRIDE = StateGrid::STRIDE;
@@ -164,7 +174,7 @@ std::uint8_t* pixel_row(const BlockField& f, int y) {
 }
 
 // Cells [begin, end) of row y, 16-bit states; true when one was drawn.
-bool row_of_cells(const BlockField& f, int y, int begin, int end, std::uint32_t& draws) {
+ROW_FUNCTION bool row_of_cells(const BlockField& f, int y, int begin, int end, std::uint32_t& draws) {
     const int n = f.n;
     const auto r = rows_of(f.current, n, y);
     std::int16_t* next = f.next + y * STRIDE;
@@ -200,7 +210,7 @@ bool row_of_cells(const BlockField& f, int y, int begin, int end, std::uint32_t&
 
 // The same from the byte copy.
 template <bool Mirror>
-bool row_of_byte_cells(const BlockField& f, int y, int begin, int end, std::uint32_t& draws) {
+ROW_FUNCTION bool row_of_byte_cells(const BlockField& f, int y, int begin, int end, std::uint32_t& draws) {
     const int n = f.n;
     const auto r = rows_of(f.current_bytes, n, y);
     std::int16_t* next = f.next + y * STRIDE;
@@ -329,3 +339,5 @@ bool copy_rows(const std::int16_t* next, std::int16_t* current, std::uint8_t* by
 }
 
 }  // namespace
+
+#undef ROW_FUNCTION
