@@ -65,11 +65,11 @@ int vorlix_main(int argc, const char* const* argv, const ProgramParts& parts) {
     // leaves a note (stop_signal.h); the handlers go back on every return,
     // unless the caller caught the signals first.
     struct SignalsCaught {
-        bool ours = stop_signals_catch();
+        bool ours;
         ~SignalsCaught() {
             if (ours) stop_signals_release();
         }
-    } signals_caught;
+    } signals_caught{parts.has_signals && stop_signals_catch()};
     Options options;
     std::string error;
     std::vector<ScriptedPress> presses;

@@ -29,6 +29,9 @@ struct ProgramParts {
     // False where nobody could see an in-memory screen's run or answer its
     // prompts (the web page): --video=headless is a usage error.
     bool has_headless = true;
+    // False where no signal can reach the program (the web page): the run
+    // does not look for one.
+    bool has_signals = true;
     // Without the system's files, the host's (the web page's): a session it
     // holds to replay, the files it takes to write. Null: none.
     const HostFiles* host_files = nullptr;

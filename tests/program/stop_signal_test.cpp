@@ -20,9 +20,11 @@
 #include <thread>
 #include <vector>
 
+#include "app/program.h"
 #include "output/png/png_file.h"
 #include "session/session_file.h"
 #include "testkit/gif_reader.h"
+#include "testkit/headless_run.h"
 #include "testkit/subprocess.h"
 
 namespace {
@@ -270,6 +272,30 @@ TEST_F(StopSignals, ASignalIgnoredFromTheStartStaysIgnored) {
     std::string error;
     ASSERT_TRUE(read_session_file(session.c_str(), s, error)) << error;
     EXPECT_FALSE(s.cut_short) << text_of(session);
+}
+
+// A program where no signal can come (the web page's) leaves the handlers as
+// they are while it runs; the others catch them.
+void (*term_handler_in_run)(int) = nullptr;
+void look_at_term_handler(const OutputSettings& /*settings*/) {
+    struct sigaction now {};
+    sigaction(SIGTERM, nullptr, &now);
+    term_handler_in_run = now.sa_handler;
+}
+constexpr OutputWriter LOOK_AT_TERM_HANDLER[] = {look_at_term_handler};
+
+TEST(StopSignalParts, AProgramWithoutSignalsLeavesTheirHandlersAlone) {
+    ASSERT_EQ(signal(SIGTERM, SIG_DFL), SIG_DFL) << "the test needs SIGTERM at its default";
+    for (const bool has_signals : {true, false}) {
+        term_handler_in_run = nullptr;
+        const ProgramParts parts{.writers = LOOK_AT_TERM_HANDLER, .has_signals = has_signals};
+        ASSERT_EQ(run_program({"--video=headless", "8", "3", "20"}, parts), 0);
+        if (has_signals) EXPECT_NE(term_handler_in_run, SIG_DFL);
+        else EXPECT_EQ(term_handler_in_run, SIG_DFL);
+        struct sigaction after {};
+        sigaction(SIGTERM, nullptr, &after);
+        EXPECT_EQ(after.sa_handler, SIG_DFL) << "has_signals " << has_signals;
+    }
 }
 
 }  // namespace

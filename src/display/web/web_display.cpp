@@ -77,9 +77,11 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The per-cell poll reaches the service every so many looks; the run gives
-// the browser the thread back after a frame's time, to draw and take keys.
-constexpr std::uint64_t LOOKS_PER_CLOCK_READ = 16384;
+// The per-cell poll reaches the service every so many looks (some 20
+// microseconds of an unpaced sweep: a clock read costs a trip to the page,
+// and each service look breaks the sweep's block); the run gives the browser
+// the thread back after a frame's time, to draw and take keys.
+constexpr std::uint64_t LOOKS_PER_CLOCK_READ = 65536;
 constexpr auto FRAME = 16ms;
 // A wait for a key or a line wakes at the key, or after this to draw.
 constexpr double KEY_WAIT_MS = 100;

@@ -79,6 +79,7 @@ int main(int argc, char** argv) {
                              .window_plays_keys = true,
                              .has_files = false,
                              .has_headless = gif_render,
+                             .has_signals = false,
                              .host_files = gif_render ? &GIF_RUN_FILES : &SHOWN_RUN_FILES,
                              .explore = explore_elsewhere};
     const int status = vorlix_main(argc, argv, parts);
