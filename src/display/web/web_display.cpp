@@ -168,7 +168,9 @@ private:
         look_gate_ask(client_, look_count + LOOKS_PER_CLOCK_READ);
         if (keys_may_wait_) take_keys();
         const auto now = Clock::now();
-        if (now - last_yield_ < FRAME) return;
+        // The first look shows the screen at once, not a frame's time later.
+        if (now - last_yield_ < FRAME && yielded_) return;
+        yielded_ = true;
         present();
         last_present_ = now;
         host_wait(0, 0);
@@ -249,6 +251,7 @@ private:
     Clock::time_point last_yield_ = Clock::now();
     Clock::time_point last_present_{};
     bool keys_may_wait_ = true;
+    bool yielded_ = false;  // at a service look
     bool force_present_ = true;
     bool held_ = false;
     std::uint32_t outcome_changes_ = 0;
