@@ -237,16 +237,25 @@ try {
     }
   });
 
-  await runCase('a browser that cannot unpack the compressed module is told to use a current browser', async (problems) => {
-    const { page, errors } = await openPage(browser, `${base}explore.html?board=50x40`,
-      { init: () => { delete window.DecompressionStream; } });
-    await pageReaches(page, () => window.vorlixExplore?.error, undefined, 10000);
-    const s = await stateOf(page);
-    if (!/cannot run the page[\s\S]*DecompressionStream[\s\S]*current browser/.test(s.error)) problems.push(`the page says '${s.error}'`);
-    if (s.ready) problems.push('the board started anyway');
-    problems.push(...errors);
-    await page.close();
-  });
+  // Where the page cannot run, it says why and what to do, and starts nothing.
+  for (const c of [
+    { name: 'a browser that cannot unpack the compressed module', init: () => { delete window.DecompressionStream; },
+      says: /cannot run the page[\s\S]*DecompressionStream[\s\S]*current browser/ },
+    { name: 'a browser without WebAssembly vectors', init: () => { WebAssembly.validate = () => false; },
+      says: /cannot run the page[\s\S]*vectors \(SIMD\)[\s\S]*current browser/ },
+    { name: 'a browser without WebAssembly', init: () => { delete window.WebAssembly; },
+      says: /cannot run the page[\s\S]*vectors \(SIMD\)[\s\S]*current browser/ },
+  ]) {
+    await runCase(`${c.name} is told to use a current browser`, async (problems) => {
+      const { page, errors } = await openPage(browser, `${base}explore.html?board=50x40`, { init: c.init });
+      await pageReaches(page, () => window.vorlixExplore?.error, undefined, 10000);
+      const s = await stateOf(page);
+      if (!c.says.test(s.error)) problems.push(`the page says '${s.error}'`);
+      if (s.ready) problems.push('the board started anyway');
+      problems.push(...errors);
+      await page.close();
+    });
+  }
 
   await runCase('a bad address says why', async (problems) => {
     for (const [query, says] of [['board=0x5', 'board=0x5'], ['board=12', 'not WxH'], ['states=1', 'states=1'],

@@ -203,9 +203,14 @@
       fail(e.message);
       return;
     }
-    if (typeof WebAssembly !== 'object' || !window.vorlixCanDecompress()) {
-      fail('This browser cannot run the page: it needs WebAssembly, and to unpack the compressed program ' +
-        '(DecompressionStream). Use a current browser: Chrome, Edge, Firefox or Safari of the last few years all run it.');
+    if (!window.vorlixCanRunVectors()) {
+      fail('This browser cannot run the page: it needs WebAssembly with 128-bit vectors (SIMD). ' +
+        'Use a current browser: Chrome, Edge, Firefox or Safari of the last few years all run it.');
+      return;
+    }
+    if (!window.vorlixCanDecompress()) {
+      fail("This browser cannot run the page: it cannot unpack the page's compressed program (DecompressionStream). " +
+        'Use a current browser: Chrome, Edge, Firefox or Safari of the last few years all run it.');
       return;
     }
     const compiled = await window.vorlixCompile('vorlix-explore.wasmz');

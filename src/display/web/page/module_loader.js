@@ -7,6 +7,13 @@
 // Whether this browser can unpack the modules.
 window.vorlixCanDecompress = () => typeof DecompressionStream === 'function';
 
+// Whether this browser runs WebAssembly with 128-bit vectors, which both
+// modules use: a function returning a v128 constant validates.
+const SIMD_PROBE = new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0, 10, 10, 1, 8, 0, 65, 0, 253,
+  15, 253, 98, 11]);
+window.vorlixCanRunVectors = () =>
+  typeof WebAssembly === 'object' && typeof WebAssembly.validate === 'function' && WebAssembly.validate(SIMD_PROBE);
+
 // The module at NAME, compiled.
 window.vorlixCompile = async (name) => {
   const response = await fetch(name);

@@ -607,15 +607,12 @@
   // (vorlix.wasmz, module_loader.js) compiled once; each run instantiates it afresh.
   let factory = null;
   let compiledWasm = null;
-  // WebAssembly with 128-bit vectors: a function returning a v128 constant.
-  const SIMD_PROBE = new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0, 10, 10, 1, 8, 0, 65, 0, 253,
-    15, 253, 98, 11]);
   function cannotRun() {
     if (location.protocol === 'file:')
       return 'This page was opened from a file, and browsers do not run its WebAssembly from a file.\n\n' +
         'Serve its folder instead: tools/web.sh in the source tree builds and serves it ' +
         '(then open the address it prints), or put the folder on any web server.';
-    if (typeof WebAssembly !== 'object' || typeof WebAssembly.validate !== 'function' || !WebAssembly.validate(SIMD_PROBE))
+    if (!window.vorlixCanRunVectors())
       return 'This browser cannot run the page: it needs WebAssembly with 128-bit vectors (SIMD).\n\n' +
         'Use a current browser: Chrome, Edge, Firefox or Safari of the last few years all run it.';
     if (!window.vorlixCanDecompress())
