@@ -75,6 +75,8 @@ function(vorlix_site_module target name out)
     COMMAND ${CMAKE_COMMAND} -E copy ${module}.js ${site}/${name}.js
     COMMAND ${VORLIX_GZIP} -9 -n -k -f ${module}.wasm
     COMMAND ${CMAKE_COMMAND} -E rename ${module}.wasm.gz ${site}/${name}.wasmz
+    # gzip keeps the linker's executable bits: a page's file is only read.
+    COMMAND chmod 644 ${site}/${name}.wasmz
     # A site built before the modules were compressed held the plain one.
     COMMAND ${CMAKE_COMMAND} -E rm -f ${site}/${name}.wasm
     DEPENDS ${target}
