@@ -33,6 +33,15 @@ function nativeBoard(board, states, seed, generations) {
   return { width: png.width, height: png.height, rgb: Array.from(png.pixels, (i) => png.palette[i]) };
 }
 
+// The native settle report's outcome for a course, as [generation, period].
+function nativeOutcome(board, states, seed) {
+  const r = spawnSync(options.native, ['--explore', '--video=headless', `--board=${board}`, `--states=${states}`,
+    `--seed=${seed}`, '--generations=1', '--report=-'], { encoding: 'utf8' });
+  const m = /settled at generation (\d+) into period (\d+)/.exec(r.stdout);
+  if (r.status !== 0 || !m) throw new Error(`native report: ${r.stdout} ${r.stderr}`);
+  return [Number(m[1]), Number(m[2])];
+}
+
 // The canvas: its size, and 0xRRGGBB a pixel.
 async function canvasOf(page) {
   return page.evaluate(() => {
@@ -235,6 +244,23 @@ try {
       if (!s.status.includes(pace)) problems.push(`${query}: '${s.status}'`);
       await page.close();
     }
+  });
+
+  // The overlay line gives the course's settle outcome once the page's
+  // worker has found it, the native report's, and a new seed's in turn.
+  await runCase('the overlay line gives the settle outcome of each course', async (problems) => {
+    const { page, errors } = await openPage(browser, `${base}explore.html?board=48x32&states=4`);
+    for (const seed of [0, 1]) {
+      if (seed === 1) await page.keyboard.press('KeyN');
+      await pageReaches(page, (want) => window.vorlixExplore.status.includes(`seed ${want} `) &&
+        /settled|frozen/.test(window.vorlixExplore.status), seed, 20000);
+      const s = await stateOf(page);
+      const [generation, period] = nativeOutcome('48x32', 4, seed);
+      const words = `settled at generation ${generation}, period ${period}`;
+      if (!s.status.includes(words)) problems.push(`seed ${seed}: the line says '${s.status}', the native report '${words}'`);
+    }
+    problems.push(...errors);
+    await page.close();
   });
 
   // Where the page cannot run, it says why and what to do, and starts nothing.

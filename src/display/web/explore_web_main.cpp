@@ -6,6 +6,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "app/explore_settle.h"
 #include "display/web/web_keys.h"
 #include "explore/board.h"
 #include "explore_mode/explore_settings.h"
@@ -229,6 +231,30 @@ EMSCRIPTEN_KEEPALIVE const char* explore_page_file_name() {
     text = "vorlix-explore-" + std::to_string(s.width) + "x" + std::to_string(s.height) + "-s" + std::to_string(s.seed) +
            "-g" + std::to_string(explorer->generation()) + ".png";
     return text.c_str();
+}
+
+// The board's course as "WIDTH HEIGHT STATES SEED", for the page to follow
+// its settle outcome: a new seed is another course.
+EMSCRIPTEN_KEEPALIVE const char* explore_page_course() {
+    if (!explorer) return "";
+    const explore::BoardParams& s = explorer->board().params();
+    text = std::to_string(s.width) + " " + std::to_string(s.height) + " " + std::to_string(s.states) + " " +
+           std::to_string(s.seed);
+    return text.c_str();
+}
+
+// The settle outcome of a course, computed to the end on a board of this
+// instance's own: the page runs it in a worker, as the window in a thread.
+// "" for a board too large to follow.
+EMSCRIPTEN_KEEPALIVE const char* explore_page_settle_search(int width, int height, int states, double seed) {
+    static const std::atomic<bool> never{false};  // a search the page no longer wants ends with its worker
+    if (!search_explore_settling(width, height, states, static_cast<std::uint32_t>(seed), never, text)) text.clear();
+    return text.c_str();
+}
+
+// The outcome of the course the board now runs ("" for none yet).
+EMSCRIPTEN_KEEPALIVE void explore_page_set_outcome(const char* words) {
+    if (explorer) explorer->set_outcome(words);
 }
 
 // The board's states as they stand, width x height (for the page's tests).

@@ -12,7 +12,8 @@
   const statusLine = document.getElementById('status');
   const messages = document.getElementById('messages');
   // What the page's tests read.
-  const state = window.vorlixExplore = { ready: false, ended: false, error: '', generation: -1, status: '', frames: 0 };
+  const state = window.vorlixExplore = { ready: false, ended: false, error: '', generation: -1, status: '', frames: 0,
+    outcome: '' };
 
   // The commands' numbers, as ExploreCommand lists them.
   const COMMANDS = ['none', 'run_pause', 'step', 'step_back', 'faster', 'slower', 'zoom_in', 'zoom_out', 'new_seed',
@@ -120,9 +121,35 @@
     download(new Blob([M.HEAPU8.slice(at, at + size)], { type: 'image/gif' }), M.UTF8ToString(M._explore_page_gif_name()));
   }
 
+  // The settle outcome of the course the board runs, worked out by a worker
+  // on a board of its own, as the window's explore mode does on a thread; a
+  // new seed is another course, and the search for the old one ends.
+  let compiled = null;
+  let settleWorker = null;
+  let followed = '';
+  function followCourse() {
+    const course = M.UTF8ToString(M._explore_page_course());
+    if (course === followed) return;
+    followed = course;
+    if (settleWorker) settleWorker.terminate();
+    settleWorker = null;
+    state.outcome = '';
+    if (typeof Worker !== 'function') return;
+    const [width, height, states, seed] = course.split(' ').map(Number);
+    settleWorker = new Worker('explore_settle_worker.js');
+    settleWorker.onmessage = (e) => {
+      const d = e.data;
+      if (state.ended || `${d.width} ${d.height} ${d.states} ${d.seed}` !== followed) return;
+      state.outcome = d.words;
+      M.ccall('explore_page_set_outcome', null, ['string'], [d.words]);
+    };
+    settleWorker.postMessage({ module: compiled, width, height, states, seed });
+  }
+
   function act(action) {
     if (action === 1) {
       state.ended = true;
+      if (settleWorker) settleWorker.terminate();
       statusLine.textContent = 'Ended (Esc). Reload the page to run again.';
     } else if (action === 2) {
       save();
@@ -140,6 +167,7 @@
   function frame(now) {
     if (state.ended) return;
     M._explore_page_advance(now);
+    followCourse();
     place();
     draw(now);
     requestAnimationFrame(frame);
@@ -213,7 +241,7 @@
         'Use a current browser: Chrome, Edge, Firefox or Safari of the last few years all run it.');
       return;
     }
-    const compiled = await window.vorlixCompile('vorlix-explore.wasmz');
+    compiled = await window.vorlixCompile('vorlix-explore.wasmz');
     M = await createVorlixExplore({
       instantiateWasm(imports, receive) {
         WebAssembly.instantiate(compiled, imports).then((instance) => receive(instance, compiled));
