@@ -97,8 +97,11 @@ async function rates(from, to) {
   for (let i = 0; i < reps; ++i) {
     page.from.push(await pageRun(`?args=${states}+${from}+${size}&speed=max`));
     page.to.push(await pageRun(`?args=${states}+${to}+${size}&speed=max`));
-    native.from.push(nativeRun([`${states}`, `${from}`, `${size}`]));
-    native.to.push(nativeRun([`${states}`, `${to}`, `${size}`]));
+    // A native run takes some tens of milliseconds, where a process's start wanders: more of them.
+    for (let j = 0; j < 3; ++j) {
+      native.from.push(nativeRun([`${states}`, `${from}`, `${size}`]));
+      native.to.push(nativeRun([`${states}`, `${to}`, `${size}`]));
+    }
   }
   const rate = (r) => (to - from) / (median(r.to) - median(r.from));
   return { page: rate(page), native: rate(native) };
