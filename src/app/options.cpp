@@ -117,6 +117,11 @@ struct Seen {
     bool gif_area = false;
 };
 
+// Keeps the first option noted in a slot.
+void note_first(const char*& slot, const char* option) {
+    if (slot == nullptr) slot = option;
+}
+
 // Each option once: its name, what values it takes (for the message; empty
 // for none), and what it does with a value (false: not one of its own).
 struct OptionRule {
@@ -131,7 +136,7 @@ constexpr OptionRule OPTION_RULES[] = {
     {"--version", "", [](std::string_view, Options& o, Seen&) { return o.version = true; }},
     {"--calm", "",
      [](std::string_view, Options& o, Seen& seen) {
-         seen.not_explore = seen.not_explore ? seen.not_explore : "--calm";
+         note_first(seen.not_explore, "--calm");
          return o.machine.calm = true;
      }},
     {"--fullscreen", "", [](std::string_view, Options& o, Seen&) { return o.view.fullscreen = true; }},
@@ -145,7 +150,7 @@ constexpr OptionRule OPTION_RULES[] = {
     {"--adapter", "vga, ega or none",
      [](std::string_view v, Options& o, Seen& seen) {
          seen.adapter = true;
-         seen.not_explore = seen.not_explore ? seen.not_explore : "--adapter";
+         note_first(seen.not_explore, "--adapter");
          if (v == "vga") o.machine.adapter = Adapter::vga;
          else if (v == "ega") o.machine.adapter = Adapter::ega;
          else if (v == "none") o.machine.adapter = Adapter::none;
@@ -161,12 +166,12 @@ constexpr OptionRule OPTION_RULES[] = {
      }},
     {"--scale", "1 to 16",
      [](std::string_view v, Options& o, Seen& seen) {
-         seen.not_explore = seen.not_explore ? seen.not_explore : "--scale";
+         note_first(seen.not_explore, "--scale");
          return read_ranged_number(v, 1, 16, o.view.scale);
      }},
     {"--scaling", "integer, fit or sharp",
      [](std::string_view v, Options& o, Seen& seen) {
-         seen.not_explore = seen.not_explore ? seen.not_explore : "--scaling";
+         note_first(seen.not_explore, "--scaling");
          if (v == "integer") o.view.scaling = Scaling::integer;
          else if (v == "fit") o.view.scaling = Scaling::fit;
          else if (v == "sharp") o.view.scaling = Scaling::sharp;
@@ -175,14 +180,14 @@ constexpr OptionRule OPTION_RULES[] = {
      }},
     {"--keys", "LOOK:KEY[,LOOK:KEY]...",
      [](std::string_view v, Options& o, Seen& seen) {
-         seen.not_explore = seen.not_explore ? seen.not_explore : "--keys";
+         note_first(seen.not_explore, "--keys");
          o.keys = std::string(v);  // its own errors come when the script is read
          return seen.keys = true;
      }},
     {"--screenshot", "a file name, or - for standard output", [](std::string_view v, Options& o, Seen&) { return non_empty(v, o.output.screenshot); }},
     {"--record", "a file name",
      [](std::string_view v, Options& o, Seen& seen) {
-         seen.not_explore = seen.not_explore ? seen.not_explore : "--record";
+         note_first(seen.not_explore, "--record");
          return non_empty(v, o.output.record);
      }},
     {"--replay", "a session file",
@@ -210,27 +215,27 @@ constexpr OptionRule OPTION_RULES[] = {
     {"--explore", "", [](std::string_view, Options& o, Seen&) { return o.explore.on = true; }},
     {"--board", "WIDTHxHEIGHT, each 1 to 65536",
      [](std::string_view v, Options& o, Seen& seen) {
-         seen.explore_only = seen.explore_only ? seen.explore_only : "--board";
+         note_first(seen.explore_only, "--board");
          return parse_board(v, o.explore);
      }},
     {"--states", "2 to 255",
      [](std::string_view v, Options& o, Seen& seen) {
-         seen.explore_only = seen.explore_only ? seen.explore_only : "--states";
+         note_first(seen.explore_only, "--states");
          return read_ranged_number(v, 2, 255, o.explore.states);
      }},
     {"--seed", "0 to 4294967295",
      [](std::string_view v, Options& o, Seen& seen) {
-         seen.explore_only = seen.explore_only ? seen.explore_only : "--seed";
+         note_first(seen.explore_only, "--seed");
          return read_ranged_number<std::uint32_t>(v, 0, UINT32_MAX, o.explore.seed);
      }},
     {"--threads", "1 to 256",
      [](std::string_view v, Options& o, Seen& seen) {
-         seen.explore_only = seen.explore_only ? seen.explore_only : "--threads";
+         note_first(seen.explore_only, "--threads");
          return read_ranged_number(v, 1, 256, o.explore.threads);
      }},
     {"--generations", "0 to 1000000000000",
      [](std::string_view v, Options& o, Seen& seen) {
-         seen.explore_only = seen.explore_only ? seen.explore_only : "--generations";
+         note_first(seen.explore_only, "--generations");
          o.explore.generations_given = true;
          return read_ranged_number<std::uint64_t>(v, 0, 1'000'000'000'000, o.explore.generations);
      }},
