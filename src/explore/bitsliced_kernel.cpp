@@ -112,15 +112,9 @@ public:
             put_columns(y0, rows, states);
             return;
         }
-        const int chunk = conversion_rows();
-        auto convert = [&](int task) {
-            const int from = task * chunk;
-            const int to = std::min(rows, from + chunk);
-            for (int y = from; y < to; ++y) {
-                states_to_planes(layout_, states + static_cast<std::size_t>(y) * params_.width, board_row(old_, y0 + y));
-            }
-        };
-        pool_.run((rows + chunk - 1) / chunk, convert);
+        each_row(rows, [&](int y) {
+            states_to_planes(layout_, states + static_cast<std::size_t>(y) * params_.width, board_row(old_, y0 + y));
+        });
     }
 
     void get_rows(int y0, int rows, std::uint8_t* out) const override {
@@ -128,13 +122,18 @@ public:
             get_columns(y0, rows, out);
             return;
         }
+        each_row(rows, [&](int y) {
+            planes_to_states(layout_, board_row(old_, y0 + y), out + static_cast<std::size_t>(y) * params_.width);
+        });
+    }
+
+    // Rows 0 to rows - 1 converted on the pool, a few rows a task.
+    template <typename PerRow>
+    void each_row(int rows, const PerRow& per_row) const {
         const int chunk = conversion_rows();
         auto convert = [&](int task) {
-            const int from = task * chunk;
-            const int to = std::min(rows, from + chunk);
-            for (int y = from; y < to; ++y) {
-                planes_to_states(layout_, board_row(old_, y0 + y), out + static_cast<std::size_t>(y) * params_.width);
-            }
+            const int to = std::min(rows, (task + 1) * chunk);
+            for (int y = task * chunk; y < to; ++y) per_row(y);
         };
         pool_.run((rows + chunk - 1) / chunk, convert);
     }
