@@ -168,9 +168,7 @@ private:
         look_gate_ask(client_, look_count + LOOKS_PER_CLOCK_READ);
         if (keys_may_wait_) take_keys();
         const auto now = Clock::now();
-        // The first look shows the screen at once, not a frame's time later.
-        if (now - last_yield_ < FRAME && yielded_) return;
-        yielded_ = true;
+        if (now - last_yield_ < FRAME) return;
         present();
         last_present_ = now;
         host_wait(0, 0);
@@ -248,10 +246,10 @@ private:
 
     ViewSettings config_;
     int client_ = -1;  // in the look gate
-    Clock::time_point last_yield_ = Clock::now();
+    // A frame ago: the first service look shows the screen at once.
+    Clock::time_point last_yield_ = Clock::now() - FRAME;
     Clock::time_point last_present_{};
     bool keys_may_wait_ = true;
-    bool yielded_ = false;  // at a service look
     bool force_present_ = true;
     bool held_ = false;
     std::uint32_t outcome_changes_ = 0;
